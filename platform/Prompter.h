@@ -1,0 +1,98 @@
+#pragma once
+// Every question the program puts to the user goes through one Prompter, so
+// that tests can answer from a script and see what was shown. The shapes are
+// those of the class library's message dialogs: four kinds, fixed button sets,
+// modal results with their usual numbers.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velanu {
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCancel = 1u << 3,
+    mbAbort = 1u << 4, mbRetry = 1u << 5, mbIgnore = 1u << 6, mbAll = 1u << 7,
+    mbHelp = 1u << 8
+};
+using TMsgDlgButtons = unsigned;
+constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
+constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+
+enum TModalResult : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
+    mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8
+};
+
+// A file dialog's request. Filter is in the class library's form:
+// "Description|pattern;pattern|Description|pattern".
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;
+    int filterIndex = 1;          // 1-based, as the class library counts
+    std::string initialDir;
+    std::string fileName;
+    std::string defaultExt;
+    bool multiSelect = false;
+};
+
+struct ColorDialogRequest {
+    uint32_t color = 0;           // Windows colour value: 0x00BBGGRR
+    std::vector<uint32_t> customColors;  // up to 16 slots
+    bool fullOpen = false;
+};
+
+struct ColorDialogResult {
+    uint32_t color = 0;
+    std::vector<uint32_t> customColors;
+};
+
+struct FontChoice {
+    std::string name;
+    int size = 10;                // points
+    bool bold = false;
+    bool italic = false;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A message dialog of one of the four kinds (or mtCustom: a plain box).
+    virtual TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
+                                    TMsgDlgButtons buttons) = 0;
+    // A plain message box with a caption and an OK button.
+    virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+    // A one-line input box; false when cancelled.
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+                            std::string& value) = 0;
+    // Open and save dialogs: the chosen paths, none when cancelled.
+    virtual std::vector<std::string> OpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> ChooseFolder(const std::string& caption,
+                                                    const std::string& initialDir) = 0;
+    virtual std::optional<ColorDialogResult> ChooseColor(const ColorDialogRequest& request) = 0;
+    virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
+};
+
+// The program's prompter. Until one is installed, a scripted prompter with an
+// empty script answers (so code without a user never blocks).
+Prompter& prompter();
+// Installs p (not owned) and returns the previous one; nullptr restores the default.
+Prompter* setPrompter(Prompter* p);
+
+// Installs a prompter for the lifetime of a scope (tests).
+class PrompterScope {
+public:
+    explicit PrompterScope(Prompter& p) : previous_(setPrompter(&p)) {}
+    ~PrompterScope() { setPrompter(previous_); }
+    PrompterScope(const PrompterScope&) = delete;
+    PrompterScope& operator=(const PrompterScope&) = delete;
+private:
+    Prompter* previous_;
+};
+
+} // namespace velanu
