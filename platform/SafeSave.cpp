@@ -1,0 +1,345 @@
+#include "platform/SafeSave.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velanu {
+
+int FileOps::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileOps::write(int fd, const void* buf, size_t count) { return ::write(fd, buf, count); }
+ssize_t FileOps::pread(int fd, void* buf, size_t count, off_t offset) { return ::pread(fd, buf, count, offset); }
+int FileOps::fsync(int fd) { return ::fsync(fd); }
+int FileOps::close(int fd) { return ::close(fd); }
+int FileOps::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileOps::fchown(int fd, uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); }
+int FileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::link(const char* from, const char* to) { return ::link(from, to); }
+int FileOps::unlink(const char* path) { return ::unlink(path); }
+
+namespace {
+
+FileOps& systemOps() {
+    static FileOps ops;
+    return ops;
+}
+
+FileOps* currentOps = nullptr;
+
+FileIdentity fromStat(const struct stat& st) {
+    FileIdentity id;
+    id.exists = true;
+    id.regular = S_ISREG(st.st_mode);
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeSec = st.st_mtim.tv_sec;
+    id.mtimeNsec = st.st_mtim.tv_nsec;
+    id.mode = st.st_mode;
+    return id;
+}
+
+bool lstatOf(const std::string& path, struct stat& st) {
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+[[noreturn]] void fail(SafeSaveFailure failure, int error, const std::string& what) {
+    std::string text = what;
+    if (error != 0) {
+        text += ": ";
+        text += std::strerror(error);
+    }
+    throw ESafeSaveError(failure, error, text);
+}
+
+// Writes to an open descriptor through the seam, whole buffers, refusing
+// to grow past the largest file the program handles.
+class FdSink : public SafeSaveSink {
+public:
+    FdSink(int fd, const std::string& name) : fd_(fd), name_(name) {}
+    void write(const void* data, std::size_t count) override {
+        if (written_ + static_cast<std::int64_t>(count) > MaxFileSize)
+            fail(SafeSaveFailure::TooLarge, 0,
+                 "File too large (2 GiB or more): " + name_);
+        auto p = static_cast<const char*>(data);
+        while (count > 0) {
+            ssize_t n = fileOps().write(fd_, p, count);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                fail(SafeSaveFailure::WriteFailed, n < 0 ? errno : ENOSPC,
+                     "Cannot write " + name_);
+            p += n;
+            count -= static_cast<std::size_t>(n);
+            written_ += n;
+        }
+    }
+    std::int64_t written() const noexcept override { return written_; }
+private:
+    int fd_;
+    const std::string& name_;
+    std::int64_t written_ = 0;
+};
+
+// Removes the temporary unless the save got through.
+class TempFile {
+public:
+    explicit TempFile(std::string name) : name_(std::move(name)) {}
+    ~TempFile() {
+        if (fd_ >= 0)
+            fileOps().close(fd_);
+        if (created_)
+            fileOps().unlink(name_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    void create(mode_t mode) {
+        fd_ = fileOps().open(name_.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd_ < 0)
+            fail(SafeSaveFailure::CreateFailed, errno, "Cannot create " + name_);
+        created_ = true;
+    }
+    void finish() {
+        if (fileOps().fsync(fd_) != 0)
+            fail(SafeSaveFailure::WriteFailed, errno, "Cannot flush " + name_);
+        int fd = fd_;
+        fd_ = -1;
+        if (fileOps().close(fd) != 0)
+            fail(SafeSaveFailure::WriteFailed, errno, "Cannot close " + name_);
+    }
+    void release() noexcept { created_ = false; }
+    int fd() const noexcept { return fd_; }
+    const std::string& name() const noexcept { return name_; }
+private:
+    std::string name_;
+    int fd_ = -1;
+    bool created_ = false;
+};
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+void syncFolder(const std::string& path) {
+    // The rename is durable only once the folder is; a failure here cannot
+    // undo a rename that already happened, so it is not reported.
+    int fd = fileOps().open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd >= 0) {
+        fileOps().fsync(fd);
+        fileOps().close(fd);
+    }
+}
+
+// Resolves symlinks so that the link stays a link and its target is saved.
+std::string resolveTarget(const std::string& path) {
+    struct stat st;
+    if (!lstatOf(path, st)) {
+        if (errno == ENOENT)
+            return path;
+        fail(SafeSaveFailure::NotRegular, errno, "Cannot access " + path);
+    }
+    if (!S_ISLNK(st.st_mode))
+        return path;
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real)
+        fail(SafeSaveFailure::NotRegular, errno, "Cannot resolve link " + path);
+    return real.get();
+}
+
+// A derived name clashes when it is the target's own entry: the same
+// name, or the same inode (a case-insensitive mount, a hard link).
+bool clashes(const std::string& derived, const std::string& target) {
+    if (derived == target)
+        return true;
+    struct stat a, b;
+    return lstatOf(derived, a) && lstatOf(target, b) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+std::string derivedName(const std::string& target, const std::string& ext,
+                        NameClashMode mode, const char* what) {
+    std::string name = changeFileExt(target, ext);
+    if (!clashes(name, target))
+        return name;
+    if (mode == NameClashMode::Append) {
+        name = target + ext;
+        if (!clashes(name, target))
+            return name;
+    }
+    fail(SafeSaveFailure::NameClash, 0,
+         std::string("The ") + what + " file name is the file itself: " + target);
+}
+
+// A leftover of an earlier save under a derived name goes; a folder or
+// anything else that is not a plain file or link stays and fails the save.
+void removeLeftover(const std::string& name, SafeSaveFailure failure) {
+    struct stat st;
+    if (!lstatOf(name, st))
+        return;
+    if (S_ISDIR(st.st_mode))
+        fail(failure, EISDIR, "Cannot replace " + name);
+    if (fileOps().unlink(name.c_str()) != 0 && errno != ENOENT)
+        fail(failure, errno, "Cannot remove " + name);
+}
+
+void checkUnchanged(const std::string& target, const FileIdentity& expected) {
+    if (!expected.exists)
+        return;
+    if (!identityOf(target).unchanged(expected))
+        fail(SafeSaveFailure::ChangedOnDisk, 0,
+             "The file was changed by another program: " + target);
+}
+
+// Copies the old file to the backup name where the file system has no
+// hard links.
+void copyBackup(const std::string& target, const std::string& backup) {
+    int in = fileOps().open(target.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (in < 0)
+        fail(SafeSaveFailure::BackupFailed, errno, "Cannot read " + target);
+    struct stat st;
+    mode_t mode = ::fstat(in, &st) == 0 ? (st.st_mode & 07777) : 0600;
+    TempFile out(backup);
+    try {
+        out.create(mode);
+        FdSink sink(out.fd(), out.name());
+        char buf[65536];
+        off_t at = 0;
+        for (;;) {
+            ssize_t n = fileOps().pread(in, buf, sizeof buf, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail(SafeSaveFailure::BackupFailed, errno, "Cannot read " + target);
+            if (n == 0)
+                break;
+            sink.write(buf, static_cast<std::size_t>(n));
+            at += n;
+        }
+        out.finish();
+    } catch (const ESafeSaveError& e) {
+        fileOps().close(in);
+        fail(SafeSaveFailure::BackupFailed, e.error(), "Cannot make the backup " + backup);
+    }
+    fileOps().close(in);
+    out.release();
+}
+
+void makeBackup(const std::string& target, const std::string& backup) {
+    removeLeftover(backup, SafeSaveFailure::BackupFailed);
+    if (fileOps().link(target.c_str(), backup.c_str()) == 0)
+        return;
+    int error = errno;
+    if (error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP ||
+        error == ENOSYS)
+        copyBackup(target, backup);
+    else
+        fail(SafeSaveFailure::BackupFailed, error, "Cannot make the backup " + backup);
+}
+
+}  // namespace
+
+FileOps& fileOps() { return currentOps ? *currentOps : systemOps(); }
+
+FileOpsScope::FileOpsScope(FileOps& ops) : previous_(currentOps) { currentOps = &ops; }
+FileOpsScope::~FileOpsScope() { currentOps = previous_; }
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return fromStat(st);
+}
+
+FileIdentity identityOf(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return fromStat(st);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    return identityOf(a).sameFile(identityOf(b));
+}
+
+std::string changeFileExt(const std::string& path, std::string_view ext) {
+    auto slash = path.rfind('/');
+    auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    auto dot = path.rfind('.');
+    std::string result = path;
+    if (dot != std::string::npos && dot >= nameStart)
+        result.erase(dot);
+    result += ext;
+    return result;
+}
+
+SafeSaveResult safeSave(const std::string& path, const SafeSaveWriter& writer,
+                        const SafeSaveOptions& options) {
+    SafeSaveResult result;
+    result.target = resolveTarget(path);
+    const std::string& target = result.target;
+
+    FileIdentity old = identityOf(target);
+    if (old.exists && !old.regular)
+        fail(SafeSaveFailure::NotRegular, 0, "Not a regular file: " + target);
+    checkUnchanged(target, options.expected);
+
+    std::string tempName = derivedName(target, options.tempExt, options.onNameClash, "temporary");
+    std::string backupName;
+    if (options.backup != BackupMode::None)
+        backupName = derivedName(target, options.backupExt, options.onNameClash, "backup");
+
+    removeLeftover(tempName, SafeSaveFailure::CreateFailed);
+    TempFile temp(tempName);
+    if (old.exists) {
+        temp.create(0600);
+        // Owner first: changing it clears set-id bits that the mode restores.
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0 && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+            fileOps().fchown(temp.fd(), st.st_uid, st.st_gid);  // allowed to fail
+        if (fileOps().fchmod(temp.fd(), old.mode & 07777) != 0)
+            fail(SafeSaveFailure::WriteFailed, errno, "Cannot set the permissions of " + tempName);
+    } else {
+        temp.create(0666);
+    }
+
+    {
+        FdSink sink(temp.fd(), temp.name());
+        writer(sink);
+    }
+    temp.finish();
+    checkUnchanged(target, options.expected);
+
+    if (old.exists && options.backup == BackupMode::Keep) {
+        makeBackup(target, backupName);
+        result.backup = backupName;
+    }
+    if (fileOps().rename(tempName.c_str(), target.c_str()) != 0)
+        fail(SafeSaveFailure::ReplaceFailed, errno, "Cannot replace " + target);
+    temp.release();
+    if (options.backup == BackupMode::Remove)
+        fileOps().unlink(backupName.c_str());  // a stale backup may not exist
+    syncFolder(target);
+    return result;
+}
+
+SafeSaveResult safeSave(const std::string& path, std::string_view content,
+                        const SafeSaveOptions& options) {
+    return safeSave(path, [content](SafeSaveSink& sink) {
+        if (!content.empty())
+            sink.write(content.data(), content.size());
+    }, options);
+}
+
+}  // namespace velanu

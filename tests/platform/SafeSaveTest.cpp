@@ -1,0 +1,416 @@
+#include "platform/SafeSave.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace velanu;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+mode_t modeOf(const fs::path& p) {
+    struct stat st;
+    EXPECT_EQ(::stat(p.c_str(), &st), 0);
+    return st.st_mode & 07777;
+}
+
+ino_t inodeOf(const fs::path& p) {
+    struct stat st;
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
+    return st.st_ino;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/velanu-safesave-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (auto& e : fs::directory_iterator(path_))
+            result.push_back(e.path().filename().string());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+private:
+    fs::path path_;
+};
+
+// Fails the n-th call (1-based) of one operation with an errno.
+class FailingOps : public FileOps {
+public:
+    std::string failOp;
+    int failAt = 1;
+    int failErrno = EIO;
+    bool fakeWrites = false;  // writes succeed without touching the disk
+    std::map<std::string, int> calls;
+
+    bool shouldFail(const char* op) {
+        if (++calls[op] == failAt && failOp == op) {
+            errno = failErrno;
+            return true;
+        }
+        return false;
+    }
+    int open(const char* p, int f, mode_t m) override { return shouldFail("open") ? -1 : FileOps::open(p, f, m); }
+    ssize_t write(int fd, const void* b, size_t n) override {
+        if (shouldFail("write"))
+            return -1;
+        return fakeWrites ? static_cast<ssize_t>(n) : FileOps::write(fd, b, n);
+    }
+    int fsync(int fd) override { return shouldFail("fsync") ? -1 : FileOps::fsync(fd); }
+    int close(int fd) override {
+        if (shouldFail("close")) {
+            FileOps::close(fd);
+            errno = failErrno;
+            return -1;
+        }
+        return FileOps::close(fd);
+    }
+    int fchmod(int fd, mode_t m) override { return shouldFail("fchmod") ? -1 : FileOps::fchmod(fd, m); }
+    int rename(const char* a, const char* b) override { return shouldFail("rename") ? -1 : FileOps::rename(a, b); }
+    int link(const char* a, const char* b) override { return shouldFail("link") ? -1 : FileOps::link(a, b); }
+};
+
+SafeSaveFailure failureOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ESafeSaveError& e) {
+        return e.failure();
+    }
+    ADD_FAILURE() << "no ESafeSaveError";
+    return SafeSaveFailure::NotRegular;
+}
+
+}  // namespace
+
+TEST(SafeSave, ReplacesFileKeepsModeAndMakesBackup) {
+    TempDir dir;
+    for (mode_t mode : {0640, 0444, 0600, 0755}) {
+        SCOPED_TRACE(mode);
+        auto file = dir / "index.htm";
+        writeAll(file, "old text");
+        ::chmod(file.c_str(), mode);
+        writeAll(dir / "index.bak", "older backup");
+        ino_t oldInode = inodeOf(file);
+
+        auto result = safeSave(file.string(), std::string_view("new\r\ntext\0x", 11));
+
+        EXPECT_EQ(readAll(file), std::string("new\r\ntext\0x", 11));
+        EXPECT_EQ(modeOf(file), mode);
+        EXPECT_EQ(readAll(dir / "index.bak"), "old text");
+        EXPECT_EQ(inodeOf(dir / "index.bak"), oldInode);
+        EXPECT_EQ(result.backup, (dir / "index.bak").string());
+        EXPECT_THAT(dir.names(), testing::ElementsAre("index.bak", "index.htm"));
+        fs::remove(file);
+        fs::remove(dir / "index.bak");
+    }
+}
+
+TEST(SafeSave, NewFileGetsUmaskModeAndNoBackup) {
+    TempDir dir;
+    mode_t mask = ::umask(022);
+    auto result = safeSave((dir / "new.htm").string(), std::string_view("abc"));
+    ::umask(mask);
+    EXPECT_EQ(readAll(dir / "new.htm"), "abc");
+    EXPECT_EQ(modeOf(dir / "new.htm"), 0644u);
+    EXPECT_TRUE(result.backup.empty());
+    EXPECT_THAT(dir.names(), testing::ElementsAre("new.htm"));
+}
+
+TEST(SafeSave, BackupModes) {
+    TempDir dir;
+    auto file = dir / "a.html";
+    writeAll(file, "one");
+    writeAll(dir / "a.BAK", "stale");
+    SafeSaveOptions none;
+    none.backupExt = ".BAK";
+    none.backup = BackupMode::None;
+    safeSave(file.string(), std::string_view("two"), none);
+    EXPECT_EQ(readAll(file), "two");
+    EXPECT_EQ(readAll(dir / "a.BAK"), "stale");
+
+    SafeSaveOptions remove = none;
+    remove.backup = BackupMode::Remove;
+    safeSave(file.string(), std::string_view("three"), remove);
+    EXPECT_EQ(readAll(file), "three");
+    EXPECT_THAT(dir.names(), testing::ElementsAre("a.html"));
+}
+
+TEST(SafeSave, SymlinkStaysALinkAndItsTargetIsSaved) {
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    writeAll(dir / "real/page.htm", "old");
+    fs::create_symlink("real/page.htm", dir / "link.htm");
+
+    auto result = safeSave((dir / "link.htm").string(), std::string_view("new"));
+
+    EXPECT_TRUE(fs::is_symlink(dir / "link.htm"));
+    EXPECT_EQ(readAll(dir / "real/page.htm"), "new");
+    EXPECT_EQ(readAll(dir / "real/page.bak"), "old");
+    EXPECT_EQ(result.target, fs::canonical(dir / "real/page.htm").string());
+}
+
+TEST(SafeSave, RefusesWhatIsNotARegularFile) {
+    TempDir dir;
+    fs::create_directory(dir / "folder.htm");
+    ::mkfifo((dir / "pipe.htm").c_str(), 0644);
+    fs::create_symlink("missing.htm", dir / "dangling.htm");
+    for (auto name : {"folder.htm", "pipe.htm", "dangling.htm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failureOf([&] { safeSave((dir / name).string(), std::string_view("x")); }),
+                  SafeSaveFailure::NotRegular);
+    }
+    EXPECT_THAT(dir.names(), testing::ElementsAre("dangling.htm", "folder.htm", "pipe.htm"));
+}
+
+TEST(SafeSave, FileNamedLikeItsTemporaryOrBackupIsNeverDestroyed) {
+    struct Case {
+        const char* name;
+        NameClashMode mode;
+        bool saved;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"x.$$$", NameClashMode::Refuse, false, {"x.$$$"}},
+        {"x.bak", NameClashMode::Refuse, false, {"x.bak"}},
+        {"x.$$$", NameClashMode::Append, true, {"x.$$$", "x.bak"}},
+        {"x.bak", NameClashMode::Append, true, {"x.bak", "x.bak.bak"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.saved ? " append" : " refuse"));
+        TempDir dir;
+        writeAll(dir / c.name, "original");
+        SafeSaveOptions options;
+        options.onNameClash = c.mode;
+        if (c.saved) {
+            safeSave((dir / c.name).string(), std::string_view("new"), options);
+            EXPECT_EQ(readAll(dir / c.name), "new");
+            EXPECT_EQ(readAll(dir / c.after.back()), "original");
+        } else {
+            EXPECT_EQ(failureOf([&] { safeSave((dir / c.name).string(), std::string_view("new"), options); }),
+                      SafeSaveFailure::NameClash);
+            EXPECT_EQ(readAll(dir / c.name), "original");
+        }
+        EXPECT_EQ(dir.names(), c.after);
+    }
+}
+
+TEST(SafeSave, BackupNameThatIsAHardLinkToTheFileClashes) {
+    TempDir dir;
+    writeAll(dir / "p.htm", "original");
+    fs::create_hard_link(dir / "p.htm", dir / "p.bak");
+    EXPECT_EQ(failureOf([&] { safeSave((dir / "p.htm").string(), std::string_view("new")); }),
+              SafeSaveFailure::NameClash);
+    EXPECT_EQ(readAll(dir / "p.htm"), "original");
+}
+
+TEST(SafeSave, EveryFailingStepLeavesTheOriginalIntact) {
+    struct Case {
+        const char* op;
+        int at;
+        SafeSaveFailure failure;
+    };
+    // open #1 is the temporary; write #2 is a later chunk of the content.
+    const Case cases[] = {
+        {"open", 1, SafeSaveFailure::CreateFailed},
+        {"fchmod", 1, SafeSaveFailure::WriteFailed},
+        {"write", 1, SafeSaveFailure::WriteFailed},
+        {"write", 2, SafeSaveFailure::WriteFailed},
+        {"fsync", 1, SafeSaveFailure::WriteFailed},
+        {"close", 1, SafeSaveFailure::WriteFailed},
+        {"link", 1, SafeSaveFailure::BackupFailed},
+        {"rename", 1, SafeSaveFailure::ReplaceFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.at));
+        TempDir dir;
+        auto file = dir / "index.htm";
+        writeAll(file, "original");
+        ::chmod(file.c_str(), 0640);
+        ino_t inode = inodeOf(file);
+        FailingOps ops;
+        ops.failOp = c.op;
+        ops.failAt = c.at;
+        {
+            FileOpsScope scope(ops);
+            EXPECT_EQ(failureOf([&] {
+                safeSave(file.string(), [](SafeSaveSink& sink) {
+                    sink.write("new ", 4);
+                    sink.write("text", 4);
+                });
+            }), c.failure);
+        }
+        EXPECT_EQ(ops.calls[c.op], c.at) << "the step was reached";
+        EXPECT_EQ(readAll(file), "original");
+        EXPECT_EQ(inodeOf(file), inode);
+        EXPECT_EQ(modeOf(file), 0640u);
+        for (auto& name : dir.names())
+            EXPECT_NE(name, "index.$$$") << "temporary left behind";
+    }
+}
+
+TEST(SafeSave, BackupIsCopiedWhereHardLinksAreRefused) {
+    TempDir dir;
+    auto file = dir / "index.htm";
+    writeAll(file, "original");
+    FailingOps ops;
+    ops.failOp = "link";
+    ops.failErrno = EPERM;
+    {
+        FileOpsScope scope(ops);
+        safeSave(file.string(), std::string_view("new"));
+    }
+    EXPECT_EQ(readAll(file), "new");
+    EXPECT_EQ(readAll(dir / "index.bak"), "original");
+}
+
+TEST(SafeSave, WriterExceptionPassesOnAndRemovesTheTemporary) {
+    TempDir dir;
+    auto file = dir / "index.htm";
+    writeAll(file, "original");
+    EXPECT_THROW(safeSave(file.string(), [](SafeSaveSink& sink) {
+        sink.write("partial", 7);
+        throw std::logic_error("read error");
+    }), std::logic_error);
+    EXPECT_EQ(readAll(file), "original");
+    EXPECT_THAT(dir.names(), testing::ElementsAre("index.htm"));
+}
+
+TEST(SafeSave, LeftoverTemporaryIsReplacedButAFolderInItsWayFails) {
+    TempDir dir;
+    auto file = dir / "index.htm";
+    writeAll(file, "original");
+    writeAll(dir / "index.$$$", "leftover of a crash");
+    safeSave(file.string(), std::string_view("new"));
+    EXPECT_EQ(readAll(file), "new");
+    EXPECT_THAT(dir.names(), testing::ElementsAre("index.bak", "index.htm"));
+
+    fs::create_directory(dir / "index.$$$");
+    EXPECT_EQ(failureOf([&] { safeSave(file.string(), std::string_view("newer")); }),
+              SafeSaveFailure::CreateFailed);
+    EXPECT_EQ(readAll(file), "new");
+}
+
+TEST(SafeSave, FileChangedByAnotherProgramIsNotOverwritten) {
+    TempDir dir;
+    auto file = dir / "index.htm";
+    writeAll(file, "as opened");
+    SafeSaveOptions options;
+    options.expected = identityOf(file.string());
+    ASSERT_TRUE(options.expected.exists);
+
+    // Changed between open and save.
+    writeAll(file, "edited elsewhere, longer");
+    EXPECT_EQ(failureOf([&] { safeSave(file.string(), std::string_view("mine"), options); }),
+              SafeSaveFailure::ChangedOnDisk);
+    EXPECT_EQ(readAll(file), "edited elsewhere, longer");
+
+    // Replaced by another file under the same name while the content is written.
+    options.expected = identityOf(file.string());
+    EXPECT_EQ(failureOf([&] {
+        safeSave(file.string(), [&](SafeSaveSink& sink) {
+            sink.write("mine", 4);
+            writeAll(dir / "other", "replaced");
+            fs::rename(dir / "other", file);
+        }, options);
+    }), SafeSaveFailure::ChangedOnDisk);
+    EXPECT_EQ(readAll(file), "replaced");
+    EXPECT_THAT(dir.names(), testing::ElementsAre("index.htm"));
+
+    // Unchanged: saved.
+    options.expected = identityOf(file.string());
+    safeSave(file.string(), std::string_view("mine"), options);
+    EXPECT_EQ(readAll(file), "mine");
+}
+
+TEST(SafeSave, ContentOf2GiBIsRefused) {
+    TempDir dir;
+    auto file = dir / "big.htm";
+    writeAll(file, "original");
+    FailingOps ops;
+    ops.fakeWrites = true;
+    FileOpsScope scope(ops);
+    std::vector<char> chunk(1 << 20, 'a');
+    EXPECT_EQ(failureOf([&] {
+        safeSave(file.string(), [&](SafeSaveSink& sink) {
+            for (int i = 0; i < 2048; ++i)
+                sink.write(chunk.data(), chunk.size());
+        });
+    }), SafeSaveFailure::TooLarge);
+    EXPECT_EQ(readAll(file), "original");
+}
+
+TEST(SafeSave, SaveAsOntoTheFileBeingReadKeepsTheOldContentReadable) {
+    TempDir dir;
+    auto file = dir / "page.htm";
+    writeAll(file, "0123456789");
+    int fd = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    // The writer streams from the open file while it replaces it, as an
+    // editor does that keeps unchanged text on disk.
+    auto spelledOtherwise = (dir / "." / "page.htm").string();
+    EXPECT_TRUE(sameFile(spelledOtherwise, file.string()));
+    safeSave(spelledOtherwise, [&](SafeSaveSink& sink) {
+        char buf[4];
+        for (off_t at = 0;; at += 4) {
+            ssize_t n = ::pread(fd, buf, sizeof buf, at);
+            if (n <= 0)
+                break;
+            sink.write(buf, n);
+            sink.write("-", 1);
+        }
+    });
+    ::close(fd);
+    EXPECT_EQ(readAll(file), "0123-4567-89-");
+}
+
+TEST(SafeSave, IdentityComparesFilesNotNames) {
+    TempDir dir;
+    writeAll(dir / "a", "x");
+    writeAll(dir / "b", "x");
+    fs::create_hard_link(dir / "a", dir / "hard");
+    fs::create_symlink("a", dir / "soft");
+    EXPECT_TRUE(sameFile((dir / "a").string(), (dir / "hard").string()));
+    EXPECT_TRUE(sameFile((dir / "a").string(), (dir / "soft").string()));
+    EXPECT_FALSE(sameFile((dir / "a").string(), (dir / "b").string()));
+    EXPECT_FALSE(sameFile((dir / "a").string(), (dir / "missing").string()));
+}
+
+TEST(SafeSave, ChangeFileExtLooksAtTheFileNameOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/site/index.htm", "/site/index.$$$"},
+        {"/site.v2/readme", "/site.v2/readme.$$$"},
+        {"/site/a.tar.gz", "/site/a.tar.$$$"},
+        {"/site/.htaccess", "/site/.$$$"},
+        {"plain", "plain.$$$"},
+        {"x.$$$", "x.$$$"},
+    };
+    for (auto [in, out] : cases)
+        EXPECT_EQ(changeFileExt(in, ".$$$"), out) << in;
+}
