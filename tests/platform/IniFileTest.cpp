@@ -1,0 +1,287 @@
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velanu;
+namespace fs = std::filesystem;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/velanu-ini-XXXXXX";
+        dir_ = ::mkdtemp(tmpl);
+        path_ = dir_ + "/TEST.INI";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void put(const std::string& bytes)
+    {
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    std::string bytes() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    std::string dir_, path_;
+};
+
+} // namespace
+
+TEST_F(IniFileTest, MissingFileGivesDefaultsAndFirstWriteCreatesIt)
+{
+    IniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("Sitevane", "FontName", "arial"), "arial");
+    EXPECT_EQ(ini.ReadInteger("Sitevane", "Width", 608), 608);
+    EXPECT_TRUE(ini.ReadBool("Sitevane", "WordWrap", true));
+    EXPECT_TRUE(ini.ReadSection("AllHTML").empty());
+    EXPECT_FALSE(fs::exists(path_));
+
+    ASSERT_TRUE(ini.WriteInteger("Sitevane", "Width", 700));
+    ASSERT_TRUE(ini.WriteString("Sitevane", "FontName", "Courier New"));
+    ASSERT_TRUE(ini.WriteString("Browsers", "Netscape", "None"));
+    EXPECT_EQ(bytes(), "[Sitevane]\r\nWidth=700\r\nFontName=Courier New\r\n\r\n"
+                       "[Browsers]\r\nNetscape=None\r\n");
+}
+
+TEST_F(IniFileTest, IntegersAndBooleans)
+{
+    struct Case { const char* stored; int def; int asInt; bool asBool; };
+    const Case cases[] = {
+        {"12", 5, 12, true},
+        {"-7", 5, -7, true},
+        {"0", 5, 0, false},
+        {"2", 0, 2, true},           // any value but 0 is True
+        {"$1F", 5, 31, true},
+        {"$ff", 5, 255, true},
+        {"$FFFFFFFF", 5, -1, true},  // the whole 32-bit pattern
+        {"-$10", 5, -16, true},
+        {"yes", 1, 1, true},         // not a number: the default
+        {"yes", 0, 0, false},
+        {"", 9, 9, true},
+        {"12abc", 3, 3, true},
+        {"$", 4, 4, true},
+        {"$123456789", 4, 4, true},  // more than 32 bits
+        {"2147483647", 0, 2147483647, true},
+        {"-2147483648", 0, -2147483647 - 1, true},
+        {"2147483648", 6, 6, true},  // out of range
+        {" 42 ", 0, 42, true},       // blanks around a value do not count
+    };
+    for (const Case& c : cases) {
+        put(std::string("[S]\r\nK=") + c.stored + "\r\n");
+        IniFile ini(path_);
+        EXPECT_EQ(ini.ReadInteger("S", "K", c.def), c.asInt) << c.stored;
+        EXPECT_EQ(ini.ReadBool("S", "K", c.def != 0), c.asBool) << c.stored;
+    }
+    // A Boolean read from "2" is written back as "1".
+    put("[S]\r\nK=2\r\n");
+    IniFile ini(path_);
+    ASSERT_TRUE(ini.WriteBool("S", "K", ini.ReadBool("S", "K", false)));
+    EXPECT_EQ(bytes(), "[S]\r\nK=1\r\n");
+    ASSERT_TRUE(ini.WriteBool("S", "K", false));
+    EXPECT_EQ(ini.ReadString("S", "K", ""), "0");
+}
+
+TEST_F(IniFileTest, NamesIgnoreCaseAndUpdatesStayInPlace)
+{
+    const std::string before =
+        "; settings\n"
+        "[SiteVane]\n"
+        "Width = 608\n"
+        "Height=228\n"
+        "\n"
+        "[Editor]\r\n"
+        "Case Style=2\r\n";
+    put(before);
+    IniFile ini(path_);
+    EXPECT_EQ(ini.ReadInteger("sitevane", "WIDTH", 0), 608);
+    EXPECT_EQ(ini.ReadInteger("EDITOR", "case style", 0), 2);
+
+    // Only the changed line is rewritten; the key keeps its spelling and
+    // every other byte (comment, LF ends, blank line) stays.
+    ASSERT_TRUE(ini.WriteInteger("SITEVANE", "width", 700));
+    EXPECT_EQ(bytes(),
+              "; settings\n[SiteVane]\nWidth=700\nHeight=228\n\n[Editor]\r\nCase Style=2\r\n");
+
+    // A new key goes after the last key of its section, before the blank line.
+    ASSERT_TRUE(ini.WriteString("sitevane", "FontName", "arial"));
+    EXPECT_EQ(bytes(), "; settings\n[SiteVane]\nWidth=700\nHeight=228\nFontName=arial\r\n\n"
+                       "[Editor]\r\nCase Style=2\r\n");
+    EXPECT_EQ(ini.ReadSection("SITEVANE"),
+              (std::vector<std::string>{"Width", "Height", "FontName"}));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"SiteVane", "Editor"}));
+}
+
+TEST_F(IniFileTest, KeyOrderIsFileOrderAndPathKeysRoundTrip)
+{
+    IniFile ini(path_);
+    const std::vector<std::string> names = {
+        "/home/ann/My Site/z.htm", "news\\index.htm", "/home/ann/My Site/a b/c.html",
+        "A.htm", "\xE9t\xE9.htm"};
+    for (const auto& n : names) ASSERT_TRUE(ini.WriteString("OpenProject1Files", n, ""));
+    EXPECT_EQ(ini.ReadSection("OpenProject1Files"), names);
+    EXPECT_TRUE(ini.ValueExists("openproject1files", "news\\INDEX.htm"));
+
+    ASSERT_TRUE(ini.EraseSection("OPENPROJECT1FILES"));
+    EXPECT_FALSE(ini.SectionExists("OpenProject1Files"));
+    EXPECT_TRUE(ini.ReadSection("OpenProject1Files").empty());
+}
+
+TEST_F(IniFileTest, ValuesReadBackAsWritten)
+{
+    IniFile ini(path_);
+    const std::string values[] = {
+        "onMouseOver=\"window.status='Velanu says hello!'; return true\"",
+        "\"quoted\"",
+        "'single'",
+        "\"",
+        "  padded  ",
+        "\tTab",
+        "a=b=c",
+        "; not a comment",
+        "[not a section]",
+        std::string(5000, 'x'),
+        "\x01\x7F\x80\xFF bytes",
+        "",
+    };
+    for (const auto& v : values) {
+        ASSERT_TRUE(ini.WriteString("UserDefined", "OpenTag4", v));
+        EXPECT_EQ(ini.ReadString("UserDefined", "OpenTag4", "def"), v);
+    }
+    // What the format cannot carry is refused and changes nothing.
+    const std::string kept = bytes();
+    EXPECT_FALSE(ini.WriteString("UserDefined", "OpenTag4", "two\r\nlines"));
+    EXPECT_FALSE(ini.WriteString("UserDefined", "OpenTag4", std::string("nul\0x", 5)));
+    EXPECT_FALSE(ini.WriteString("AllHTML", "a=b.htm", ""));
+    EXPECT_FALSE(ini.WriteString("AllHTML", ";x.htm", ""));
+    EXPECT_FALSE(ini.WriteString("AllHTML", " lead.htm", ""));
+    EXPECT_FALSE(ini.WriteString("All]HTML", "x", ""));
+    EXPECT_FALSE(ini.WriteString("AllHTML", "", ""));
+    EXPECT_EQ(bytes(), kept);
+}
+
+TEST_F(IniFileTest, QuotesWrittenByHandAreStripped)
+{
+    put("[S]\r\nA=\"x y\"\r\nB='z'\r\nC=\"unbalanced\r\nD=\"\"\r\nE=  spaced out  \r\n");
+    IniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("S", "A", ""), "x y");
+    EXPECT_EQ(ini.ReadString("S", "B", ""), "z");
+    EXPECT_EQ(ini.ReadString("S", "C", ""), "\"unbalanced");
+    EXPECT_EQ(ini.ReadString("S", "D", "def"), "");
+    EXPECT_EQ(ini.ReadString("S", "E", ""), "spaced out");
+}
+
+TEST_F(IniFileTest, MalformedFilesReadWhatCanBeRead)
+{
+    std::string junk = "\xEF\xBB\xBF[Sitevane]\n"
+                       "Width=700\n"
+                       "this line has no equals sign\n"
+                       "=value without key\n"
+                       "[unterminated header\n"
+                       "Height=300\n"
+                       "[AllHTML]\n"
+                       "a.htm=\n"
+                       "A.HTM=duplicate key\n"
+                       "[allhtml]\n"
+                       "b.htm=\n"
+                       "a.htm=shadowed\n";
+    junk += std::string("bin\0ary=\x01\x02", 12) + "\n";
+    junk += std::string(200000, 'L') + "=long line\n";
+    junk += "[Sitevane]\nWidth=999\nFontSize=12";   // duplicate section, no final line end
+    put(junk);
+    IniFile ini(path_);
+    EXPECT_EQ(ini.ReadInteger("Sitevane", "Width", 0), 700);       // the first wins
+    EXPECT_EQ(ini.ReadInteger("Sitevane", "Height", 0), 300);
+    EXPECT_EQ(ini.ReadInteger("Sitevane", "FontSize", 0), 12);     // later duplicate still read
+    const auto keys = ini.ReadSection("AllHTML");
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0], "a.htm");
+    EXPECT_EQ(keys[1], "b.htm");
+    EXPECT_EQ(keys[2], std::string("bin\0ary", 7));
+    EXPECT_EQ(keys[3].size(), 200000u);
+    EXPECT_EQ(ini.ReadString("AllHTML", "a.htm", "x"), "");
+
+    // A write touches only its line; the junk stays byte for byte.
+    ASSERT_TRUE(ini.WriteInteger("Sitevane", "Height", 301));
+    std::string expected = junk;
+    expected.replace(expected.find("Height=300"), 10, "Height=301");
+    EXPECT_EQ(bytes(), expected);
+
+    // A new key joins the first section of its name.
+    ASSERT_TRUE(ini.WriteString("Sitevane", "Colour", "1"));
+    EXPECT_EQ(ini.ReadString("Sitevane", "Colour", ""), "1");
+    EXPECT_NE(bytes().find("Height=301\nColour=1\r\n[AllHTML]\n"), std::string::npos);
+
+    // A last line without its end gets one before a line is added after it.
+    put("[S]\r\nK=1");
+    ASSERT_TRUE(ini.WriteString("S", "J", "2"));
+    EXPECT_EQ(bytes(), "[S]\r\nK=1\r\nJ=2\r\n");
+    put("K=orphan\r\n[S]");
+    EXPECT_EQ(ini.ReadString("S", "K", "none"), "none");   // a key above every section is no key
+    ASSERT_TRUE(ini.WriteString("S", "K", "1"));
+    EXPECT_EQ(bytes(), "K=orphan\r\n[S]\r\nK=1\r\n");
+}
+
+TEST_F(IniFileTest, EraseAndReplaceCoverEveryDuplicateSection)
+{
+    put("[AllHTML]\r\na.htm=\r\n[Other]\r\nk=v\r\n[allhtml]\r\nb.htm=\r\n");
+    IniFile ini(path_);
+    ASSERT_TRUE(ini.Update([](IniDocument& d) {
+        return d.replaceSection("AllHTML", {{"c.htm", ""}, {"a.htm", ""}});
+    }));
+    EXPECT_EQ(bytes(), "[AllHTML]\r\nc.htm=\r\na.htm=\r\n[Other]\r\nk=v\r\n");
+    ASSERT_TRUE(ini.DeleteKey("allhtml", "C.HTM"));
+    EXPECT_EQ(ini.ReadSection("AllHTML"), std::vector<std::string>{"a.htm"});
+
+    put("[AllHTML]\r\na.htm=\r\n[Other]\r\nk=v\r\n[allhtml]\r\nb.htm=\r\n");
+    ASSERT_TRUE(ini.EraseSection("AllHTML"));
+    EXPECT_EQ(bytes(), "[Other]\r\nk=v\r\n");
+    EXPECT_FALSE(ini.Update([](IniDocument& d) { return d.replaceSection("New", {{"x\ny", ""}}); }));
+    EXPECT_EQ(bytes(), "[Other]\r\nk=v\r\n");
+}
+
+TEST_F(IniFileTest, WritesReplaceTheFileAndKeepItsMode)
+{
+    put("[S]\r\nK=1\r\n");
+    ::chmod(path_.c_str(), 0640);
+    std::string link = dir_ + "/LINK.INI";
+    fs::create_symlink(path_, link);
+    IniFile viaLink(link);
+    ASSERT_TRUE(viaLink.WriteString("S", "K", "2"));
+    EXPECT_TRUE(fs::is_symlink(link));                     // the link stays a link
+    EXPECT_EQ(IniFile(path_).ReadString("S", "K", ""), "2");
+    struct stat st{};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // No temporary is left behind.
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir_)) { (void)e; ++files; }
+    EXPECT_EQ(files, 2);
+
+    // A private file is owner-only, whether new or already there.
+    IniFile priv(dir_ + "/VELANU.INI", IniFile::Private);
+    ASSERT_TRUE(priv.WriteString("Project1", "Password", "x"));
+    ASSERT_EQ(::stat(priv.FileName().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    IniFile privExisting(path_, IniFile::Private);
+    ASSERT_TRUE(privExisting.WriteString("S", "K", "3"));
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A write into a folder that is not there fails and says so.
+    IniFile nowhere(dir_ + "/no/such/folder/X.INI");
+    EXPECT_FALSE(nowhere.WriteString("S", "K", "1"));
+}
