@@ -3,6 +3,8 @@
 // by the Tag number of the menu item or button that was clicked; the result
 // goes out through the events and never straight into an editor, so the
 // generator works without any window and the frame decides where text lands.
+// The frame creates it with the Qt dialogs:
+//   TBasicTags tags(std::make_unique<TQtTagDialogs>(frame));
 #include "tags/ImageTag.h"
 #include "tags/TagDialogs.h"
 

@@ -113,7 +113,7 @@ TEST_F(QtDialogs, LinkDialogKeepsALongMultiLineSelectionExactly)
     selection += "\r\nnext line\x81";                    // a break and an unassigned byte
     WhenShown<TURLForm>([](TURLForm& f) {
         Type(f.URLEdit, "a.html");
-        Click(f.OKBtn);
+        QTest::keyClick(f.URLEdit, Qt::Key_Return);     // Enter confirms, as OK does
     });
     r.tags.LinkClick(21, selection, true);
     EXPECT_THAT(r.got, ElementsAre(Txt("<A HREF=\"a.html\">" + selection + "</A>")));
