@@ -1,0 +1,556 @@
+#include "editor/TextBuff/LinesBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace velanu {
+
+namespace {
+
+inline unsigned char U(char c) { return static_cast<unsigned char>(c); }
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
+}
+
+constexpr int64_t NoLimit = std::numeric_limits<int64_t>::max();
+
+} // namespace
+
+TLinesBuffer::TLinesBuffer() = default;
+TLinesBuffer::~TLinesBuffer() = default;
+
+// --- setup ---
+
+void TLinesBuffer::SetCanvas(TCharMetrics* Canvas) {
+  FFontFlags = 0;
+  FCanvas = Canvas;
+  if (Canvas)
+    FFontFlags = ffCanvas;
+}
+
+void TLinesBuffer::SetPrinter(TCharMetrics* Printer) {
+  FPrinter = Printer;
+  FontChanged();
+}
+
+void TLinesBuffer::FontChanged() noexcept { FFontFlags &= ~unsigned(ffWidths | ffTabs); }
+
+void TLinesBuffer::SetMode(TlbModes Value) noexcept {
+  FMode = Value;
+  FontChanged();
+}
+
+void TLinesBuffer::SetOutputDevice(TOutputDevice Value) noexcept {
+  FOutputDevice = Value;
+  FontChanged();
+}
+
+void TLinesBuffer::CheckGenerations() noexcept {
+  if (!(FFontFlags & (ffWidths | ffTabs)))
+    return;
+  if ((FCanvas && FCanvas->Generation() != FCanvasGeneration) ||
+      (FPrinter && FPrinter->Generation() != FPrinterGeneration))
+    FontChanged();
+}
+
+bool TLinesBuffer::EnsureFontInfo(unsigned Wanted) {
+  CheckGenerations();
+  unsigned missing = Wanted & ~FFontFlags;
+  if (!missing)
+    return true;
+  if (!(FFontFlags & ffCanvas) || !FCanvas)
+    return false;
+  bool ok = true;
+  if ((missing & ffWidths) || ((missing & ffTabs) && !(FFontFlags & ffWidths)))
+    ok = BuildWidthTables();
+  if (ok && (missing & ffTabs))
+    BuildTabWidths();
+  return ok && (Wanted & ~FFontFlags) == 0;
+}
+
+bool TLinesBuffer::BuildWidthTables() {
+  if (!FCanvas)
+    return false;
+  if (!FCanvas->GetCharWidths(FDisplayWidths))
+    throw ECharWidthError();
+  FCanvasGeneration = FCanvas->Generation();
+  FAvgCharWidth = std::max(1, FCanvas->AverageCharWidth());
+  for (int32_t& w : FDisplayWidths)
+    w = std::max(0, w);
+
+  // Without a printer (the usual case) the printer measures as the screen.
+  bool printer = (FMode == lbPrinter || FOutputDevice == odPrinter) && FPrinter &&
+                 FPrinter->GetCharWidths(FPrinterWidths);
+  if (printer) {
+    FPrinterGeneration = FPrinter->Generation();
+    FPrinterAvgCharWidth = std::max(1, FPrinter->AverageCharWidth());
+    for (int32_t& w : FPrinterWidths)
+      w = std::max(0, w);
+  } else {
+    std::copy(std::begin(FDisplayWidths), std::end(FDisplayWidths), std::begin(FPrinterWidths));
+    FPrinterAvgCharWidth = FAvgCharWidth;
+  }
+  FMeasuredOnPrinter = printer;
+  const int32_t* actual = printer ? FPrinterWidths : FDisplayWidths;
+  std::copy(actual, actual + 256, std::begin(FActualWidths));
+  FActualAvgCharWidth = printer ? FPrinterAvgCharWidth : FAvgCharWidth;
+
+  // The scan tables mark with -1 the characters that need a rule of their
+  // own, so an ordinary character costs one look-up and two comparisons.
+  std::copy(std::begin(FDisplayWidths), std::end(FDisplayWidths), std::begin(FDisplayScan));
+  std::copy(std::begin(FActualWidths), std::end(FActualWidths), std::begin(FActualScan));
+  for (unsigned char c : {'\n', '\f', '\r', '\t'}) {
+    FDisplayScan[c] = -1;
+    FActualScan[c] = -1;
+  }
+  FActualScan[U(' ')] = -1;
+  FActualScan[U('-')] = -1;
+  FFontFlags |= ffWidths;
+  return true;
+}
+
+void TLinesBuffer::BuildTabWidths() {
+  FDisplayTabWidth = std::max(1, FCanvas->TabWidth());
+  FPrinterTabWidth = FPrinter ? std::max(1, FPrinter->TabWidth()) : FDisplayTabWidth;
+  FActualTabWidth = FMode == lbPrinter && FPrinter ? FPrinterTabWidth : FDisplayTabWidth;
+  FFontFlags |= ffTabs;
+}
+
+void TLinesBuffer::RequireFontInfo(unsigned Wanted) {
+  if (!EnsureFontInfo(Wanted))
+    throw EFontInfoError();
+}
+
+// --- metrics ---
+
+int32_t TLinesBuffer::GetCharWidth(unsigned char Ch) {
+  if (!EnsureFontInfo(ffCanvas | ffWidths))
+    return 1;
+  return std::max(1, FDisplayWidths[Ch]);
+}
+
+int32_t TLinesBuffer::GetActualCharWidth() {
+  if (!EnsureFontInfo(ffCanvas | ffWidths))
+    throw EInternalError("Actual Char Width not available");
+  return FActualAvgCharWidth;
+}
+
+int32_t TLinesBuffer::GetAverageCharWidth() {
+  if (!EnsureFontInfo(ffCanvas | ffWidths))
+    throw EInternalError("Average Char Width not available");
+  return FAvgCharWidth;
+}
+
+int32_t TLinesBuffer::GetPrinterAverageCharWidth() {
+  if (!EnsureFontInfo(ffCanvas | ffWidths))
+    throw EInternalError("The Printer's Average Char Width is not available");
+  return FPrinterAvgCharWidth;
+}
+
+bool TLinesBuffer::IsPageBreak(int32_t Pos) {
+  return Pos >= 0 && Pos < FSize && *GetCharPtr(Pos) == '\f';
+}
+
+void TLinesBuffer::GetText(int32_t Pos, int32_t Count, std::string& S) {
+  S.resize(static_cast<size_t>(std::max(0, Min(Count, FSize - Pos))));
+  S.resize(static_cast<size_t>(CopyToBuffer(S.data(), Pos, static_cast<int32_t>(S.size()))));
+}
+
+// --- layout ---
+
+// Scans Buffer[Index .. Last], the run that begins at text offset Base.
+// On return Index is the index after the last consumed character.
+TLinesBuffer::TScanStop TLinesBuffer::MeasureLine(const unsigned char* Buffer, int32_t& Index,
+                                                  int32_t Last, int32_t Base, TLineScan& Line,
+                                                  const TScanTables& T, bool CROrdinary) {
+  for (; Index <= Last; ++Index) {
+    const unsigned char c = Buffer[Index];
+    const int32_t w = T.Scan[c];
+    int64_t nx;
+    if (w >= 0) {
+      nx = Line.X + w;
+    } else {
+      switch (c) {
+      case '\n':
+        ++Index;
+        return TScanStop::LineEnd;
+      case '\f':
+        // A page break stands alone: it ends a line that holds characters
+        // and opens the next one.
+        if (Line.Count == 0) {
+          Line.Count = 1;
+          ++Index;
+        }
+        return TScanStop::LineEnd;
+      case '\r':
+        if (!CROrdinary) {
+          if (Index == Last)
+            return TScanStop::TrailingCR;
+          if (Buffer[Index + 1] == '\n') {
+            Index += 2;
+            return TScanStop::LineEnd;
+          }
+        }
+        nx = Line.X + T.Widths[c];
+        break;
+      case '\t':
+        nx = (Line.X / T.TabWidth + 1) * T.TabWidth;
+        break;
+      default:  // space or hyphen, only marked while wrapping
+        nx = Line.X + T.Widths[c];
+        Line.X = nx;
+        ++Line.Count;
+        Line.BreakEnd = Base + Index + 1;
+        Line.BreakX = nx;
+        Line.BreakCount = Line.Count;
+        continue;
+      }
+    }
+    if (nx > T.Limit) {
+      if (!T.MustAdvance || Line.Count > 0)
+        return TScanStop::Overflow;
+      // Wider than the wrap width on its own: it takes a line by itself.
+      Line.X = nx;
+      ++Line.Count;
+      ++Index;
+      return TScanStop::LineEnd;
+    }
+    Line.X = nx;
+    ++Line.Count;
+  }
+  return TScanStop::RunEnd;
+}
+
+TLinesBuffer::TScanStop TLinesBuffer::ScanLine(int32_t& Pos, int32_t Until, TLineScan& Line,
+                                               const TScanTables& T) {
+  static const unsigned char CR = '\r';
+  int32_t off = Pos;
+  while (off < Until) {
+    const auto* p = reinterpret_cast<const unsigned char*>(GetCharPtr(off));
+    const int32_t run = static_cast<int32_t>(WindowLast() - reinterpret_cast<const char*>(p)) + 1;
+    if (run <= 0)
+      InternalError("Internal Error - Empty window");
+    const int32_t n = Min(run, Until - off);
+    int32_t i = 0;
+    TScanStop stop = MeasureLine(p, i, n - 1, off, Line, T, false);
+    if (stop == TScanStop::TrailingCR) {
+      // A CR that ends a run: the next character decides, wherever it lies.
+      const int32_t cr = off + i;
+      if (cr + 1 < FSize && *GetCharPtr(cr + 1) == '\n') {
+        Pos = cr + 2;
+        return TScanStop::LineEnd;
+      }
+      int32_t j = 0;
+      stop = MeasureLine(&CR, j, 0, cr, Line, T, true);
+      if (stop == TScanStop::RunEnd) {
+        off = cr + 1;
+        continue;
+      }
+      Pos = cr + j;
+      return stop;
+    }
+    if (stop != TScanStop::RunEnd) {
+      Pos = off + i;
+      return stop;
+    }
+    off += n;
+  }
+  Pos = off;
+  return TScanStop::RunEnd;
+}
+
+bool TLinesBuffer::NextLine(int32_t& Pos, int32_t& Width, int32_t& Count) {
+  Width = 0;
+  Count = 0;
+  if (Pos >= FSize)
+    return false;
+  Pos = Max(Pos, 0);
+  RequireFontInfo(ffCanvas | ffWidths | ffTabs);
+  const TScanTables t{FActualScan, FActualWidths, FActualTabWidth,
+                      FMaxWidth > 0 ? int64_t(FMaxWidth) : NoLimit, true, true};
+  const int32_t start = Pos;
+  TLineScan line;
+  int32_t at = Pos;
+  bool ended = true;
+  switch (ScanLine(at, FSize, line, t)) {
+  case TScanStop::RunEnd:
+    ended = false;
+    Pos = FSize;
+    break;
+  case TScanStop::Overflow:
+    if (line.BreakEnd >= 0) {
+      Pos = line.BreakEnd;
+      line.X = line.BreakX;
+      line.Count = line.BreakCount;
+    } else {
+      Pos = at;
+    }
+    break;
+  default:
+    Pos = at;
+    break;
+  }
+  Count = line.Count;
+  Width = Clamp32(line.X);
+  if (FMeasuredOnPrinter)
+    Width = TextWidth(start, start + Count);
+  return ended;
+}
+
+bool TLinesBuffer::PosFromX(int32_t& Pos, int32_t X, int32_t& Width) {
+  Width = 0;
+  if (X <= 0 || Pos >= FSize)
+    return true;
+  RequireFontInfo(ffCanvas | ffWidths | ffTabs);
+  const TScanTables t{FDisplayScan, FDisplayWidths, FDisplayTabWidth, X, false, false};
+  TLineScan line;
+  int32_t at = Max(Pos, 0);
+  ScanLine(at, FSize, line, t);
+  Pos = Max(Pos, 0) + line.Count;
+  Width = Clamp32(line.X);
+  return true;
+}
+
+int32_t TLinesBuffer::TextWidth(int32_t From, int32_t To) {
+  To = Min(To, FSize);
+  From = Max(From, 0);
+  if (From >= To)
+    return 0;
+  RequireFontInfo(ffCanvas | ffWidths | ffTabs);
+  const TScanTables t{FDisplayScan, FDisplayWidths, FDisplayTabWidth, NoLimit, false, false};
+  TLineScan line;
+  ScanLine(From, To, line, t);
+  return Clamp32(line.X);
+}
+
+void TLinesBuffer::PrevLineStart(int32_t& Pos) {
+  if (Pos <= 0)
+    return;
+  RequireFontInfo(ffCanvas | ffWidths);
+  const int32_t q = Min(Pos, FSize);
+  // Just after a line end, the line wanted is the one that break ends.
+  int32_t end = q;
+  if (q > 0) {
+    const char c = *GetCharPtr(q - 1);
+    if (c == '\n' || c == '\f')
+      end = q - 1;
+  }
+  // The line starts after the last LF before its end, or at 0.
+  int32_t result = 0;
+  int32_t hi = end - 1;
+  while (hi >= 0) {
+    const char* p = GetCharPtr(hi);
+    const char* first = WindowFirst();
+    const void* lf = memrchr(first, '\n', static_cast<size_t>(p - first) + 1);
+    if (lf) {
+      result = hi - static_cast<int32_t>(p - static_cast<const char*>(lf)) + 1;
+      break;
+    }
+    hi -= static_cast<int32_t>(p - first) + 1;
+  }
+  Pos = result;
+}
+
+void TLinesBuffer::Draw(TTextCanvas& Canvas, int32_t X, int32_t Y, int32_t Pos, int32_t Count) {
+  RequireFontInfo(ffCanvas | ffWidths | ffTabs);
+  const int32_t origin = X;
+  Count = Min(Count, FSize - Pos);
+  while (Count > 0) {
+    const char* p = GetCharPtr(Pos);
+    const int32_t run = Min(static_cast<int32_t>(WindowLast() - p) + 1, Count);
+    if (run <= 0)
+      InternalError("Internal Error - Empty window");
+    int32_t i = 0;
+    while (i < run) {
+      int32_t j = i;
+      int32_t w = 0;
+      while (j < run && p[j] != '\t')
+        w += FDisplayWidths[U(p[j++])];
+      if (j > i)
+        Canvas.TextOut(X, Y, p + i, j - i);
+      X += w;
+      if (j < run) {
+        X = origin + ((X - origin) / FDisplayTabWidth + 1) * FDisplayTabWidth;
+        ++j;
+      }
+      i = j;
+    }
+    Pos += run;
+    Count -= run;
+  }
+}
+
+// --- search ---
+
+bool TLinesBuffer::DoSearchStatus(int32_t Done) {
+  bool cancelled = false;
+  if (OnSearchStatus)
+    OnSearchStatus(this, Done, cancelled);
+  return cancelled;
+}
+
+bool TLinesBuffer::WordTouches(int32_t Match, int32_t L) {
+  if (Match > 0 && IsWordChar(U(*GetCharPtr(Match - 1))))
+    return true;
+  return Match + L < FSize && IsWordChar(U(*GetCharPtr(Match + L)));
+}
+
+bool TLinesBuffer::Search(int32_t& Pos, std::string_view S, uint16_t Options) {
+  if (S.size() > size_t(MaxSearchLength))
+    throw EFindStringError();
+  if (S.empty() || FSize == 0)
+    return false;
+  return (Options & frDown) ? SearchForward(Pos, S, Options) : SearchBackward(Pos, S, Options);
+}
+
+// Each window run is searched in place; a match that crosses the run's end
+// is looked for in a copy of at most 2 x 255 bytes around it. A neighbour
+// needed for the whole-word test that lies outside the run is read from the
+// text, which may move the window, so the scan then starts afresh from the
+// next offset.
+bool TLinesBuffer::SearchForward(int32_t& Pos, std::string_view S, uint16_t Options) {
+  const int32_t L = static_cast<int32_t>(S.size());
+  const bool ignoreCase = !(Options & frMatchCase);
+  const bool wholeWord = Options & frWholeWord;
+  int32_t a = Max(Pos, 0);
+  while (a <= FSize - L) {
+    const char* p = GetCharPtr(a);
+    const bool runHasBefore = p > WindowFirst();
+    const int32_t n = static_cast<int32_t>(WindowLast() - p) + 1;
+    const int32_t w1 = a + n - 1;
+    int32_t idx = 0;
+    bool restart = false;
+    while (ScanPattern(p, idx, n - 1, S, ignoreCase, false)) {
+      const int32_t m = a + idx;
+      if (!wholeWord) {
+        Pos = m;
+        return true;
+      }
+      int before = TextEdge, after = TextEdge;
+      bool inRun = true;
+      if (m > 0) {
+        if (idx > 0 || runHasBefore) before = U(p[idx - 1]);
+        else inRun = false;
+      }
+      if (m + L < FSize) {
+        if (idx + L < n) after = U(p[idx + L]);
+        else inRun = false;
+      }
+      if (!inRun) {
+        if (!WordTouches(m, L)) {
+          Pos = m;
+          return true;
+        }
+        a = m + 1;
+        restart = true;
+        break;
+      }
+      if (!(before >= 0 && IsWordChar(U(before))) && !(after >= 0 && IsWordChar(U(after)))) {
+        Pos = m;
+        return true;
+      }
+      ++idx;
+    }
+    if (restart)
+      continue;
+    if (L > 1 && w1 + 1 < FSize) {
+      const int32_t lo = Max(a, w1 - L + 2);
+      const int32_t hi = Min(FSize - 1, w1 + L - 1);
+      if (hi - lo + 1 >= L) {
+        char overlap[2 * MaxSearchLength];
+        const int32_t got = CopyToBuffer(overlap, lo, hi - lo + 1);
+        const int before = lo > 0 ? U(*GetCharPtr(lo - 1)) : TextEdge;
+        const int after = hi + 1 < FSize ? U(*GetCharPtr(hi + 1)) : TextEdge;
+        int32_t k = 0;
+        if (SearchBlock(overlap, k, got - 1, S, Options | frDown, before, after)) {
+          Pos = lo + k;
+          return true;
+        }
+      }
+    }
+    a = w1 + 1;
+    if (DoSearchStatus(w1)) {
+      Pos = a;
+      return false;
+    }
+  }
+  Pos = Max(Pos, a);
+  return false;
+}
+
+bool TLinesBuffer::SearchBackward(int32_t& Pos, std::string_view S, uint16_t Options) {
+  const int32_t L = static_cast<int32_t>(S.size());
+  const bool ignoreCase = !(Options & frMatchCase);
+  const bool wholeWord = Options & frWholeWord;
+  // The highest offset a match may end at: never past the text's last one.
+  int32_t b = Min(Pos, FSize - 1);
+  while (b >= L - 1) {
+    const char* p = GetCharPtr(b);
+    const char* first = WindowFirst();
+    const int32_t w0 = b - static_cast<int32_t>(p - first);
+    const int32_t w1 = b + static_cast<int32_t>(WindowLast() - p);
+    int32_t idx = b - w0;
+    bool restart = false;
+    while (idx >= L - 1 && ScanPattern(first, idx, idx, S, ignoreCase, true)) {
+      const int32_t s = idx;
+      const int32_t m = w0 + s;
+      if (!wholeWord) {
+        Pos = m;
+        return true;
+      }
+      int before = TextEdge, after = TextEdge;
+      bool inRun = true;
+      if (m > 0) {
+        if (s > 0) before = U(first[s - 1]);
+        else inRun = false;
+      }
+      if (m + L < FSize) {
+        if (m + L <= w1) after = U(first[s + L]);
+        else inRun = false;
+      }
+      if (!inRun) {
+        if (!WordTouches(m, L)) {
+          Pos = m;
+          return true;
+        }
+        b = m + L - 2;
+        restart = true;
+        break;
+      }
+      if (!(before >= 0 && IsWordChar(U(before))) && !(after >= 0 && IsWordChar(U(after)))) {
+        Pos = m;
+        return true;
+      }
+      idx = s + L - 2;
+    }
+    if (restart)
+      continue;
+    if (L > 1 && w0 > 0) {
+      const int32_t lo = Max(0, w0 - L + 1);
+      const int32_t hi = Min(b, w0 + L - 2);
+      if (hi - lo + 1 >= L) {
+        char overlap[2 * MaxSearchLength];
+        const int32_t got = CopyToBuffer(overlap, lo, hi - lo + 1);
+        const int before = lo > 0 ? U(*GetCharPtr(lo - 1)) : TextEdge;
+        const int after = hi + 1 < FSize ? U(*GetCharPtr(hi + 1)) : TextEdge;
+        int32_t k = got - 1;
+        if (SearchBlock(overlap, k, got - 1, S, Options & ~frDown, before, after)) {
+          Pos = lo + k;
+          return true;
+        }
+      }
+    }
+    b = w0 - 1;
+    if (DoSearchStatus(w0)) {
+      Pos = b;
+      return false;
+    }
+  }
+  if (b < Pos)
+    Pos = b;
+  return false;
+}
+
+} // namespace velanu

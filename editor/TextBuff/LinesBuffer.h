@@ -1,0 +1,167 @@
+#pragma once
+// Character widths, line layout and search over a text store.
+//
+// The view hands the buffer the metrics of its font (and of a printer, when
+// there is one); the buffer builds width tables from them lazily and
+// rebuilds them whenever the metrics' generation moves on or the mode or
+// output device changes.
+//
+// Layout rules: LF ends a line; CR directly followed by LF ends a line and
+// neither is shown; a lone CR is an ordinary character; a form feed (FF)
+// always stands alone on its own display line; TAB moves to the next
+// multiple of the tab width; with a wrap width, a line breaks after its last
+// space or hyphen that fits, else before the character that does not fit.
+//
+// Every scan works run by run through GetCharPtr and WindowLast. The state
+// of a line (width, count, last break point as a text offset) is carried
+// from one run to the next, so where the window happens to lie never
+// changes where a line breaks.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "editor/TextBuff/SearchBlock.h"
+#include "editor/TextBuff/TextBuffer.h"
+#include "platform/CharMetrics.h"
+
+namespace velanu {
+
+enum TlbModes { lbDisplay, lbPrinter };
+enum TOutputDevice { odDisplay, odPrinter };
+
+class TLinesBuffer;
+// Asked after each window searched without a hit; setting Cancelled ends
+// the search.
+using TSearchStatus = std::function<void(TLinesBuffer* Sender, int32_t Done, bool& Cancelled)>;
+
+class TLinesBuffer : public TTextBuffer {
+public:
+  // FontFlags
+  enum : unsigned { ffCanvas = 1, ffWidths = 2, ffTabs = 4 };
+
+  TLinesBuffer();
+  ~TLinesBuffer() override;
+
+  TSearchStatus OnSearchStatus;
+
+  // --- setup ---
+  // The screen metrics to measure with; not owned.
+  void SetCanvas(TCharMetrics* Canvas);
+  TCharMetrics* Canvas() const noexcept { return FCanvas; }
+  // The printer's metrics; none (the usual case) measures with the screen's.
+  void SetPrinter(TCharMetrics* Printer);
+  TCharMetrics* Printer() const noexcept { return FPrinter; }
+  // Width and tab tables are built again at their next use.
+  void FontChanged() noexcept;
+  TlbModes Mode() const noexcept { return FMode; }
+  void SetMode(TlbModes Value) noexcept;
+  TOutputDevice OutputDevice() const noexcept { return FOutputDevice; }
+  void SetOutputDevice(TOutputDevice Value) noexcept;
+  // Wrap width in pixels of the line-breaking widths; 0 means no wrapping.
+  int32_t MaxWidth() const noexcept { return FMaxWidth; }
+  void SetMaxWidth(int32_t Value) noexcept { FMaxWidth = Value; }
+  unsigned FontFlags() const noexcept { return FFontFlags; }
+  // Makes the wanted flags valid; false when they cannot be (no canvas).
+  bool EnsureFontInfo(unsigned Wanted);
+
+  // --- metrics ---
+  // Screen width of Ch, at least 1; 1 when no font information can be had.
+  int32_t GetCharWidth(unsigned char Ch);
+  int32_t GetActualCharWidth();
+  int32_t GetAverageCharWidth();
+  int32_t GetPrinterAverageCharWidth();
+  int32_t DisplayTabWidth() const noexcept { return FDisplayTabWidth; }
+  int32_t ActualTabWidth() const noexcept { return FActualTabWidth; }
+  bool IsPageBreak(int32_t Pos);
+  void GetText(int32_t Pos, int32_t Count, std::string& S);
+
+  // --- layout ---
+  // Measures the display line that begins at Pos; Pos becomes the start of
+  // the next line, Count the characters shown, Width the screen width.
+  // True when the line ended with a line end or a wrap, false when the text
+  // ended first. Always advances at least one character.
+  bool NextLine(int32_t& Pos, int32_t& Width, int32_t& Count);
+  // From the line start Pos, advances over the characters that fit wholly
+  // within X screen pixels, never past the line's end; Width is the x
+  // reached.
+  bool PosFromX(int32_t& Pos, int32_t X, int32_t& Width);
+  // Screen width of From .. To - 1, stopping at a line end, tabs counted
+  // from x 0 at From.
+  int32_t TextWidth(int32_t From, int32_t To);
+  // Moves Pos back to the start of the line that holds it; a Pos that is a
+  // line start moves to the start of the line before. Only LF is taken as a
+  // line start, so the result never depends on the window.
+  void PrevLineStart(int32_t& Pos);
+  // Draws Count characters from Pos at (X, Y) with tabs expanded from X.
+  void Draw(TTextCanvas& Canvas, int32_t X, int32_t Y, int32_t Pos, int32_t Count);
+
+  // --- search ---
+  // Forwards: the lowest match at or after Pos. Backwards: the highest match
+  // that ends at or before Pos (and before the end of the text). On success
+  // Pos is the match; otherwise false with Pos where the search stopped.
+  bool Search(int32_t& Pos, std::string_view S, uint16_t Options);
+  // Calls OnSearchStatus; the result is Cancelled.
+  virtual bool DoSearchStatus(int32_t Done);
+
+protected:
+  // For descendants that replace the text: tables are rebuilt on next use.
+  void InvalidateFontInfo() noexcept { FontChanged(); }
+
+private:
+  // One display line being measured, carried across window runs.
+  struct TLineScan {
+    int64_t X = 0;
+    int32_t Count = 0;
+    int32_t BreakEnd = -1;  // text offset after the last space or hyphen
+    int64_t BreakX = 0;
+    int32_t BreakCount = 0;
+  };
+  enum class TScanStop { RunEnd, LineEnd, Overflow, TrailingCR };
+  struct TScanTables {
+    const int32_t* Scan;    // widths, with -1 for the characters that need a rule
+    const int32_t* Widths;
+    int32_t TabWidth;
+    int64_t Limit;          // wrap width, or the largest int when none
+    bool WordWrap;          // spaces and hyphens hang and mark break points
+    bool MustAdvance;       // an empty line takes a character that does not fit
+  };
+
+  static TScanStop MeasureLine(const unsigned char* Buffer, int32_t& Index, int32_t Last,
+                               int32_t Base, TLineScan& Line, const TScanTables& T,
+                               bool CROrdinary);
+  // Runs MeasureLine over the text from Pos until the line ends or Until
+  // (one past the last offset scanned); Pos becomes where it stopped.
+  TScanStop ScanLine(int32_t& Pos, int32_t Until, TLineScan& Line, const TScanTables& T);
+  bool BuildWidthTables();
+  void BuildTabWidths();
+  void RequireFontInfo(unsigned Wanted);
+  void CheckGenerations() noexcept;
+  bool WordTouches(int32_t Match, int32_t L);
+  bool SearchForward(int32_t& Pos, std::string_view S, uint16_t Options);
+  bool SearchBackward(int32_t& Pos, std::string_view S, uint16_t Options);
+
+  TCharMetrics* FCanvas = nullptr;
+  TCharMetrics* FPrinter = nullptr;
+  uint64_t FCanvasGeneration = 0;
+  uint64_t FPrinterGeneration = 0;
+  int32_t FDisplayWidths[256] = {};
+  int32_t FPrinterWidths[256] = {};
+  int32_t FActualWidths[256] = {};
+  int32_t FDisplayScan[256] = {};
+  int32_t FActualScan[256] = {};
+  int32_t FMaxWidth = 0;
+  TlbModes FMode = lbDisplay;
+  int32_t FDisplayTabWidth = 1;
+  int32_t FPrinterTabWidth = 1;
+  int32_t FActualTabWidth = 1;
+  int32_t FAvgCharWidth = 1;
+  int32_t FPrinterAvgCharWidth = 1;
+  int32_t FActualAvgCharWidth = 1;
+  unsigned FFontFlags = 0;
+  bool FMeasuredOnPrinter = false;
+  TOutputDevice FOutputDevice = odDisplay;
+};
+
+} // namespace velanu

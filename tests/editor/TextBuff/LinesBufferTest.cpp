@@ -1,0 +1,301 @@
+#include "editor/TextBuff/LinesBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/editor/TextBuff/LinesFixtures.h"
+
+namespace velanu {
+namespace {
+
+using testing::TFixedMetrics;
+using testing::TWindowedLines;
+
+// Windows that make runs end at every kind of place: whole text, single
+// bytes, small aligned blocks, random placements.
+const std::vector<int32_t> Windows = {0, 1, 2, 3, 8, 4096, -5, -17};
+
+struct TLine {
+  int32_t Start, Count, Width;
+  bool Ended;
+  bool operator==(const TLine&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TLine& l) {
+  return os << "{" << l.Start << "," << l.Count << "," << l.Width << "," << l.Ended << "}";
+}
+
+std::vector<TLine> Layout(TLinesBuffer& B) {
+  std::vector<TLine> lines;
+  int32_t pos = 0;
+  while (pos < B.Size()) {
+    TLine l{pos, 0, 0, false};
+    int32_t before = pos;
+    l.Ended = B.NextLine(pos, l.Width, l.Count);
+    EXPECT_GT(pos, before) << "no progress at " << before;
+    if (pos <= before)
+      break;
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+std::vector<TLine> LayoutWith(const std::string& Text, int32_t Window, int32_t MaxWidth,
+                              TCharMetrics& M, uint32_t Seed = 1) {
+  TWindowedLines b(Text, Window, Seed);
+  b.SetCanvas(&M);
+  b.SetMaxWidth(MaxWidth);
+  return Layout(b);
+}
+
+TEST(LinesBufferTest, LineEndsPageBreaksAndTabs) {
+  TFixedMetrics m;  // 10 pixels a character, tabs every 32
+  struct Case {
+    const char* Name;
+    std::string Text;
+    int32_t MaxWidth;
+    std::vector<TLine> Lines;
+  };
+  const std::vector<Case> cases = {
+      {"CR LF ends a line unseen", "abc\r\nd", 0, {{0, 3, 30, true}, {5, 1, 10, false}}},
+      {"lone CR is a character", "abc\rd\n", 0, {{0, 5, 50, true}}},
+      {"CR at the text's end is a character", "ab\r", 0, {{0, 3, 30, false}}},
+      {"FF opens the text alone", "\fabc\n", 0, {{0, 1, 0, true}, {1, 3, 30, true}}},
+      {"FF inside a line stands alone", "ab\fcd", 0,
+       {{0, 2, 20, true}, {2, 1, 0, true}, {3, 2, 20, false}}},
+      {"FF after a line end", "ab\n\fcd", 0, {{0, 2, 20, true}, {3, 1, 0, true}, {4, 2, 20, false}}},
+      {"empty lines", "\n\r\n\n", 0, {{0, 0, 0, true}, {1, 0, 0, true}, {3, 0, 0, true}}},
+      {"tab from 0, from 32 and from 31", "\t|\t|\t", 0, {{0, 5, 96, false}}},
+      {"wrap after the last space", "abcd efghijk", 100, {{0, 5, 50, true}, {5, 7, 70, false}}},
+      {"wrap after a hyphen", "abc-defghijkl", 100, {{0, 4, 40, true}, {4, 9, 90, false}}},
+      {"no break point: before the 11th", "abcdefghijklmn", 100,
+       {{0, 10, 100, true}, {10, 4, 40, false}}},
+      {"no wrap width: one line", "abcdefghijklmn", 0, {{0, 14, 140, false}}},
+      {"spaces hang past the width", std::string(15, ' ') + "\n", 100, {{0, 15, 150, true}}},
+      {"break carried from an earlier part", "ab cdefghijkl", 100,
+       {{0, 3, 30, true}, {3, 10, 100, false}}},
+      {"tab that does not fit wraps", "abcdefgh\tx", 80, {{0, 8, 80, true}, {8, 2, 42, false}}},
+      {"CR that does not fit wraps, CR LF never does", "abcdefghij\r\nk", 100,
+       {{0, 10, 100, true}, {12, 1, 10, false}}},
+  };
+  for (const Case& c : cases)
+    for (int32_t w : Windows)
+      EXPECT_EQ(LayoutWith(c.Text, w, c.MaxWidth, m), c.Lines) << c.Name << ", window " << w;
+}
+
+TEST(LinesBufferTest, TabWidthTable) {
+  TFixedMetrics m(1, 32);
+  // Characters one pixel wide place the tab at x 0, 32 and 31.
+  struct Case {
+    std::string Text;
+    int32_t Width;
+  };
+  const std::vector<Case> cases = {
+      {"\t", 32}, {std::string(32, 'x') + "\t", 64}, {std::string(31, 'x') + "\t", 32}};
+  for (const Case& c : cases) {
+    TWindowedLines b(c.Text, 0);
+    b.SetCanvas(&m);
+    int32_t pos = 0, width = 0, count = 0;
+    b.NextLine(pos, width, count);
+    EXPECT_EQ(width, c.Width) << c.Text.size();
+  }
+}
+
+TEST(LinesBufferTest, CharacterWiderThanTheWrapWidthStillAdvances) {
+  for (int32_t w : Windows) {
+    std::vector<TLine> expect = {{0, 1, 10, true}, {1, 1, 500, true}, {2, 1, 500, true},
+                                 {3, 1, 32, true}, {4, 1, 10, false}};
+    // A tab wider than the width too.
+    TFixedMetrics narrow;
+    narrow.SetWidth('W', 500);
+    EXPECT_EQ(LayoutWith("aWW\tb", w, 20, narrow), expect) << w;
+  }
+}
+
+// Line starts are the same however the text is windowed: random texts of
+// the characters with rules of their own, wrapped and unwrapped.
+TEST(LinesBufferTest, LayoutDoesNotDependOnTheWindow) {
+  TFixedMetrics m;
+  m.SetWidth('W', 45);
+  const std::string alphabet = "aaaabbW  --\t\r\r\n\n\f";
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    int len = std::uniform_int_distribution<int>(0, 200)(rng);
+    for (int i = 0; i < len; ++i)
+      text += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+    int32_t maxWidth = std::uniform_int_distribution<int>(0, 3)(rng) == 0
+                           ? 0
+                           : std::uniform_int_distribution<int>(1, 150)(rng);
+    std::vector<TLine> whole = LayoutWith(text, 0, maxWidth, m);
+    for (int32_t w : Windows)
+      ASSERT_EQ(LayoutWith(text, w, maxWidth, m, round), whole)
+          << "round " << round << " window " << w << " width " << maxWidth;
+  }
+}
+
+TEST(LinesBufferTest, PrevLineStart) {
+  TFixedMetrics m;
+  struct Case {
+    std::string Text;
+    int32_t From, Expect;
+  };
+  const std::vector<Case> cases = {
+      {"ab\ncd\nef", 4, 3}, {"ab\ncd\nef", 3, 0}, {"ab\ncd\nef", 7, 6}, {"ab\ncd\nef", 6, 3},
+      {"ab\n\ncd", 4, 3},   {"ab\n\ncd", 3, 0},
+      // First lines of one or no characters: the line before is line 0.
+      {"a\nb", 2, 0}, {"\r\nab", 2, 0}, {"\nab\ncd", 1, 0}, {"\n\nab", 1, 0}, {"\n\nab", 2, 1},
+      {"ab\r\ncd", 4, 0}, {"ab\r\ncd", 5, 4}, {"x\r\ny\r\nz", 6, 3},
+      // At and past the end; a position on a line end.
+      {"ab\ncd", 5, 3}, {"ab\ncd", 99, 3}, {"ab\ncd\n", 6, 3}, {"ab\ncd\n", 5, 3},
+      // A page break is left to NextLine, which formats forward from here.
+      {"ab\fcd", 3, 0}, {"ab\fcd", 5, 0},
+      {"abc", 0, 0}, {"abc", -3, -3},
+  };
+  for (const Case& c : cases)
+    for (int32_t w : Windows) {
+      TWindowedLines b(c.Text, w);
+      b.SetCanvas(&m);
+      int32_t pos = c.From;
+      b.PrevLineStart(pos);
+      EXPECT_EQ(pos, c.Expect) << "'" << c.Text << "' from " << c.From << " window " << w;
+    }
+}
+
+TEST(LinesBufferTest, PosFromXAndTextWidth) {
+  TFixedMetrics m;
+  for (int32_t w : Windows) {
+    TWindowedLines b("abcdef\tgh\r\nij", w);
+    b.SetCanvas(&m);
+    // (X, expected offset, expected width) from the line start 0.
+    for (auto [x, pos, width] : std::vector<std::tuple<int32_t, int32_t, int32_t>>{
+             {0, 0, 0}, {25, 2, 20}, {30, 3, 30}, {63, 6, 60}, {64, 7, 64}, {1000, 9, 84}}) {
+      int32_t p = 0, got = -1;
+      EXPECT_TRUE(b.PosFromX(p, x, got));
+      EXPECT_EQ(p, pos) << "x " << x << " window " << w;
+      EXPECT_EQ(got, width) << "x " << x << " window " << w;
+    }
+    EXPECT_EQ(b.TextWidth(0, 3), 30);
+    EXPECT_EQ(b.TextWidth(0, 7), 64);
+    EXPECT_EQ(b.TextWidth(2, 7), 64);  // tabs count from x 0 at From
+    EXPECT_EQ(b.TextWidth(0, 100), 84);  // stops at the line end
+    EXPECT_EQ(b.TextWidth(0, 10), 84);   // the CR of CR LF is never measured
+    EXPECT_EQ(b.TextWidth(11, 13), 20);
+    EXPECT_EQ(b.TextWidth(5, 5), 0);
+  }
+}
+
+TEST(LinesBufferTest, MeasuringNeedsMetrics) {
+  TWindowedLines b("abc\ndef", 0);
+  int32_t pos = 0, width = 0, count = 0;
+  EXPECT_THROW(b.NextLine(pos, width, count), EFontInfoError);
+  EXPECT_THROW(b.TextWidth(0, 2), EFontInfoError);
+  pos = 5;
+  EXPECT_THROW(b.PrevLineStart(pos), EFontInfoError);
+  EXPECT_EQ(b.GetCharWidth('a'), 1);
+  try {
+    b.GetAverageCharWidth();
+    FAIL();
+  } catch (const EInternalError& e) {
+    EXPECT_STREQ(e.what(), "Average Char Width not available");
+  }
+  EXPECT_THROW(b.GetActualCharWidth(), EInternalError);
+  EXPECT_THROW(b.GetPrinterAverageCharWidth(), EInternalError);
+
+  TFixedMetrics m;
+  m.Refuse = true;
+  b.SetCanvas(&m);
+  EXPECT_THROW(b.NextLine(pos, width, count), ECharWidthError);
+  m.Refuse = false;
+  pos = 0;
+  EXPECT_TRUE(b.NextLine(pos, width, count));
+  EXPECT_EQ(b.GetAverageCharWidth(), 10);
+}
+
+TEST(LinesBufferTest, FontChangeRebuildsTheTables) {
+  TFixedMetrics m;
+  TWindowedLines b("abc", 0);
+  b.SetCanvas(&m);
+  EXPECT_EQ(b.TextWidth(0, 3), 30);
+  m.SetWidth('b', 25);  // the metrics' generation moves on
+  EXPECT_EQ(b.TextWidth(0, 3), 45);
+  EXPECT_EQ(b.GetCharWidth('b'), 25);
+  m.SetWidth('b', 0);
+  EXPECT_EQ(b.GetCharWidth('b'), 1);  // never below one pixel
+}
+
+TEST(LinesBufferTest, PrinterWidthsBreakLinesScreenWidthsMeasureThem) {
+  TFixedMetrics screen(10), printer(20);
+  TWindowedLines b("abcdefgh", 0);
+  b.SetCanvas(&screen);
+  b.SetMaxWidth(100);
+  int32_t pos = 0, width = 0, count = 0;
+  // No printer: the printer measures as the screen.
+  b.SetMode(lbPrinter);
+  b.NextLine(pos, width, count);
+  EXPECT_EQ(count, 8);
+  EXPECT_EQ(b.GetPrinterAverageCharWidth(), 10);
+
+  b.SetPrinter(&printer);
+  pos = 0;
+  b.NextLine(pos, width, count);
+  EXPECT_EQ(count, 5);   // five printer characters fill the width
+  EXPECT_EQ(width, 50);  // shown with screen widths
+  EXPECT_EQ(b.GetActualCharWidth(), 20);
+  EXPECT_EQ(b.GetAverageCharWidth(), 10);
+
+  b.SetMode(lbDisplay);
+  pos = 0;
+  b.NextLine(pos, width, count);
+  EXPECT_EQ(count, 8);
+}
+
+class TRecordingCanvas : public TTextCanvas {
+public:
+  void TextOut(int32_t X, int32_t Y, const char* Chars, int32_t Count) override {
+    Calls.emplace_back(X, Y, std::string(Chars, static_cast<size_t>(Count)));
+  }
+  std::vector<std::tuple<int32_t, int32_t, std::string>> Calls;
+};
+
+TEST(LinesBufferTest, DrawPlacesRunsAtTheirTableWidths) {
+  TFixedMetrics m;
+  for (int32_t w : {0, 3}) {
+    TWindowedLines b("ab\tcdefg\th", w);
+    b.SetCanvas(&m);
+    TRecordingCanvas c;
+    b.Draw(c, 5, 7, 0, 10);
+    std::string drawn;
+    for (auto& [x, y, s] : c.Calls) {
+      EXPECT_EQ(y, 7);
+      drawn += s;
+    }
+    EXPECT_EQ(drawn, "abcdefgh");
+    // Tabs go to multiples of 32 from the x where drawing began.
+    EXPECT_EQ(std::get<0>(c.Calls.front()), 5);
+    EXPECT_EQ(std::get<0>(c.Calls.back()), 5 + 96);
+    if (w == 0) {
+      EXPECT_EQ(c.Calls, (decltype(c.Calls){{5, 7, "ab"}, {37, 7, "cdefg"}, {101, 7, "h"}}));
+    }
+  }
+}
+
+TEST(LinesBufferTest, PageBreaksAndText) {
+  TWindowedLines b("ab\fc", 2);
+  EXPECT_TRUE(b.IsPageBreak(2));
+  EXPECT_FALSE(b.IsPageBreak(1));
+  EXPECT_FALSE(b.IsPageBreak(4));
+  EXPECT_FALSE(b.IsPageBreak(-1));
+  std::string s;
+  b.GetText(1, 10, s);
+  EXPECT_EQ(s, "b\fc");
+  b.GetText(4, 2, s);
+  EXPECT_EQ(s, "");
+}
+
+} // namespace
+} // namespace velanu
