@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "editor/TextBuff/MemoryBuffer.h"
 #include "editor/TextBuff/TextBuffer.h"
 #include "tests/editor/TextBuff/ChainCheck.h"
@@ -199,6 +201,78 @@ TEST_F(UndoListTest, DestroyingAListReturnsItsPieces) {
   }
   EXPECT_EQ(store.HighWater() - test::FreeBytes(store), 0);
   EXPECT_EQ(changes, 0); // whoever listened may be gone already
+}
+
+// Typing, backspaces and forward deletes at a wandering caret, recorded in
+// the history as the editable text records them; then every step is undone
+// the way the editable text undoes one, and each must restore the text from
+// before it began.
+TEST(UndoModelTest, UndoingEveryStepRestoresEveryEarlierText) {
+  for (unsigned seed : {11u, 12u, 13u}) {
+    std::mt19937 rng(seed);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::string model(200, '.');
+    for (char& c : model)
+      c = static_cast<char>('a' + rnd(0, 25));
+    TMemoryBuffer store;
+    TMemoryStream file(model);
+    TVirtualStreamList chain;
+    TUndoList undo;
+    undo.SetMaxUndo(100000);
+    chain.InsertSegment(TSegmentPtr(new TStreamSegment(&file, 0, 200)));
+    std::vector<std::string> before; // the text before each step
+    int32_t caret = 100;
+    for (int i = 0; i < 2000; ++i) {
+      TUndoInfo* top = undo.Current();
+      int32_t topSize = top ? top->Size() : 0, topInserted = top ? top->InsertCount : 0;
+      std::string old = model;
+      int32_t size = static_cast<int32_t>(model.size());
+      int kind = rnd(0, 9);
+      if (kind == 0) {
+        caret = rnd(0, size);
+        continue;
+      }
+      if (kind < 5) {
+        std::string s(static_cast<size_t>(rnd(1, 3)), static_cast<char>('A' + rnd(0, 25)));
+        chain.Seek(caret);
+        chain.InsertSegment(store.Store(s.data(), static_cast<int32_t>(s.size())));
+        undo.RecordInsert(caret, static_cast<int32_t>(s.size()));
+        model.insert(static_cast<size_t>(caret), s);
+        caret += static_cast<int32_t>(s.size());
+      } else if (kind < 8 && caret > 0) { // backspace
+        int32_t n = rnd(1, std::min(caret, 3));
+        caret -= n;
+        chain.Seek(caret);
+        undo.RecordDelete(chain.Cut(n), caret);
+        model.erase(static_cast<size_t>(caret), static_cast<size_t>(n));
+      } else if (caret < size) { // forward delete
+        int32_t n = rnd(1, std::min(size - caret, 3));
+        chain.Seek(caret);
+        undo.RecordDelete(chain.Cut(n), caret);
+        model.erase(static_cast<size_t>(caret), static_cast<size_t>(n));
+      } else {
+        continue;
+      }
+      bool grown = undo.Current() == top && top &&
+                   (top->Size() != topSize || top->InsertCount != topInserted);
+      if (!grown)
+        before.push_back(old);
+      ASSERT_EQ(ChainText(chain), model);
+    }
+    ASSERT_EQ(static_cast<size_t>(undo.Count()), before.size());
+
+    int32_t pos, removed, inserted;
+    while (undo.Peek(pos, removed, inserted)) {
+      chain.Seek(pos);
+      chain.Cut(inserted); // dropped: nothing redoes here
+      auto step = undo.TakeForUndo();
+      chain.Seek(pos);
+      chain.InsertList(std::move(step));
+      ASSERT_EQ(ChainText(chain), before.back()) << "seed " << seed << ", " << before.size() << " steps left";
+      before.pop_back();
+    }
+    EXPECT_TRUE(before.empty());
+  }
 }
 
 } // namespace
