@@ -24,6 +24,10 @@ std::unique_ptr<TAllocatedSegment, TSegmentRelease> TFreeList::Allocate(int32_t 
 }
 
 void TFreeList::Return(TAllocatedSegment* Segment) noexcept {
+  if (Segment->Length <= 0) {
+    delete Segment; // names no bytes; a free range is never empty
+    return;
+  }
   TStreamSegment* s = FFirst;
   while (s && s->Offset < Segment->Offset)
     s = s->Next();

@@ -79,13 +79,13 @@ TEST(PieceTableTest, CutAndReinsertOfAFilePiece) {
 }
 
 TEST(PieceTableTest, MergingJoinsOnlyContinuingPiecesOfOneStream) {
+  TMemoryBuffer other; // outlives the chain that holds one of its pieces
   Chain c("abcdef");
   c.Insert(3, "XY");
   c.Insert(5, "Z"); // its bytes follow "XY" in the store
   EXPECT_EQ(c.Text(), "abcXYZdef");
   EXPECT_EQ(PieceCount(c.list), 3);
   // A memory piece that names file-like offsets never joins the file piece.
-  TMemoryBuffer other;
   c.list.Seek(9);
   c.list.InsertSegment(other.Store("ghi", 3));
   EXPECT_EQ(PieceCount(c.list), 4);
