@@ -288,7 +288,14 @@ TEST(PieceTableTest, ModelOfRandomEdits) {
           int32_t n = rnd(1, size - pos);
           std::string buf(static_cast<size_t>(n), '\0');
           list.Seek(pos);
-          ASSERT_EQ(list.Read(buf.data(), n), n);
+          if (step % 2) {
+            ASSERT_EQ(list.Read(buf.data(), n), n);
+          } else {
+            TMemoryStream dest;
+            list.CopyTo(dest, n);
+            buf = dest.DataString();
+          }
+          ASSERT_EQ(list.Position(), pos + n);
           ASSERT_EQ(buf, model.substr(static_cast<size_t>(pos), static_cast<size_t>(n)));
         }
         ASSERT_EQ(list.Size(), static_cast<int32_t>(model.size()));
