@@ -1,16 +1,13 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/Application.h"
+#include "shell/MDIFrame.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Velanu");
-    // Quitting follows the frame only: it hides itself around some dialogs.
-    app.setQuitOnLastWindowClosed(false);
-    QMainWindow frame;
-    frame.setWindowTitle("Velanu");
-    frame.resize(800, 600);
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
-    frame.show();
-    return app.exec();
+    velanu::TApplication app(argc, argv);
+    auto* frame = new velanu::TFrameForm;
+    QObject::connect(frame, &velanu::TFrameForm::Closed, &app, &QApplication::quit);
+    frame->show();
+    const int code = app.exec();
+    delete frame;
+    return code;
 }

@@ -1,0 +1,76 @@
+#pragma once
+// One editing child of the frame: a window for one file. It keeps its file
+// tab and the frame's path panel in step with it, mirrors its editor's state
+// word into the frame's menu items, buttons and status panels, and asks
+// before modified text is lost.
+#include <QFont>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class QMdiSubWindow;
+
+namespace velanu {
+
+class TFrameForm;
+
+// Bits of the editor's state word that the child reads.
+enum : uint16_t {
+    esEmpty = 0x0001, esSelection = 0x0002, esInsert = 0x0008, esModified = 0x0100,
+    esCanUndo = 0x0200, esCanRedo = 0x0400, esClipboardText = 0x0800
+};
+
+class TEditForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TEditForm(TFrameForm& frame);
+    ~TEditForm() override;
+
+    bool NotEmpty = false;
+    bool MaximizedCounted = false;
+    bool NewProjectFileMode = false;
+    uint16_t LastState = 0;
+    std::string FileName;          // empty while untitled
+    std::string OpenTag, CloseTag;
+    int TabIndex = -1;
+    int Tag = 0;                   // above 0: a file of the current project
+
+    QString Caption() const { return windowTitle(); }
+
+    // Mirrors a state word into the frame (the editor's state change).
+    void Memo1StateChange(uint16_t state);
+    // The caret panel's text.
+    static QString CaretText(bool empty, bool lineUnknown, int32_t line, int32_t column);
+
+    void FormActivate();
+    // The window state changed (maximized or not).
+    void FormResize(bool maximized);
+    // The question before the window closes: false keeps it open.
+    bool FormCloseQuery();
+    // The frame closes: its settings are written; the window goes without
+    // asking again and without leaving the open-files list.
+    void CloseWithFrame();
+
+    void Close1Click();
+    void SetFont();
+    void SetWordWrap();
+    void ApplyFont(const QFont& font);
+    void EditBlock(int tag);
+    void UndoRedo(bool undo);
+
+    // The editor's state word (none yet: an empty text).
+    uint16_t EditorState() const { return esEmpty; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormClose();
+
+    TFrameForm& frame_;
+    bool closingWithFrame_ = false;
+    bool closed_ = false;
+};
+
+} // namespace velanu

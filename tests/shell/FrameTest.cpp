@@ -1,0 +1,180 @@
+#include "ShellFixture.h"
+
+#include "shell/MDIEdit.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace velanu::test {
+namespace {
+
+using FrameStartTest = ShellTest;
+
+TEST_F(FrameStartTest, FirstStartRunsTheWizardFirstAndUsesEveryDefault)
+{
+    std::vector<std::string> seenWhenWizardRan;
+    TFrameForm::SetInstallWizard([&](TFrameForm&) {
+        seenWhenWizardRan = prompts_.texts();
+        return int(mrCancel);
+    });
+    TFrameForm& f = start();
+    EXPECT_TRUE(seenWhenWizardRan.empty());
+    ASSERT_GE(prompts_.texts().size(), 1u);
+    EXPECT_EQ(prompts_.texts()[0], "Not ok.");
+    EXPECT_EQ(f.pos(), QPoint(10, 10));
+    EXPECT_EQ(f.size(), QSize(608, 228));
+    EXPECT_EQ(f.EditorFont.family(), "arial");
+    EXPECT_EQ(f.EditorFont.pointSize(), 10);
+    EXPECT_TRUE(f.WordWrap1->isChecked());
+    EXPECT_FALSE(f.URLDialog1->isChecked());
+    EXPECT_EQ(f.PaintBox1->width(), 0);
+    EXPECT_EQ(f.windowTitle(), "Velanu ");
+    EXPECT_EQ(f.SaveFirstMessage.size(), 130u);
+    EXPECT_EQ(f.OpenTags[4], "onMouseOver=\"window.status='Velanu says hello!'; return true\"");
+    EXPECT_EQ(f.UserButton[1]->toolTip(), "Preformatted, click right to customize");
+}
+
+TEST_F(FrameStartTest, AWizardThatFinishesIsNotAnsweredWithNotOk)
+{
+    int runs = 0;
+    TFrameForm::SetInstallWizard([&](TFrameForm&) { ++runs; return int(mrOk); });
+    start();
+    EXPECT_EQ(runs, 1);
+    for (const std::string& t : prompts_.texts()) EXPECT_NE(t, "Not ok.");
+}
+
+TEST_F(FrameStartTest, ShutDownWritesTheSettingsThatTheNextStartReads)
+{
+    put("VELANU.INI",
+        "[Sitevane]\r\nProjectCount=1\r\nOFFSETY=40\r\nOFFSETX=30\r\nHeight=300\r\nWidth=700\r\n"
+        "FontName=DejaVu Sans Mono\r\nFontSize=12\r\nWordWrap=0\r\nURLDialog=2\r\nColorBar=44\r\n"
+        "[UserDefined]\r\nHint2=Mine\r\nOpenTag2=<Q>\r\nCloseTag2=</Q>\r\n");
+    {
+        TFrameForm& f = start();
+        EXPECT_EQ(f.pos(), QPoint(30, 40));
+        EXPECT_EQ(f.size(), QSize(700, 300));
+        EXPECT_FALSE(f.WordWrap1->isChecked());
+        EXPECT_TRUE(f.URLDialog1->isChecked());   // "2" is true
+        EXPECT_EQ(f.PaintBox1->width(), 44);
+        EXPECT_EQ(f.OpenTags[2], "<Q>");
+        f.move(50, 60);
+        f.resize(640, 480);
+        f.ImageDialog1->trigger();
+        ASSERT_TRUE(quit());
+    }
+    frame_.reset();
+    TFrameForm& again = start();
+    EXPECT_EQ(again.pos(), QPoint(50, 60));
+    EXPECT_EQ(again.size(), QSize(640, 480));
+    EXPECT_TRUE(again.ImageDialog1->isChecked());
+    EXPECT_TRUE(again.URLDialog1->isChecked());
+    EXPECT_EQ(again.EditorFont.family(), "DejaVu Sans Mono");
+    EXPECT_EQ(again.EditorFont.pointSize(), 12);
+    EXPECT_EQ(again.UserButton[2]->toolTip(), "Mine");
+    EXPECT_EQ(again.CloseTags[2], "</Q>");
+}
+
+TEST_F(FrameStartTest, ShutDownFromNoFileWritesTheKeysInTheirOrder)
+{
+    start();
+    ASSERT_TRUE(quit());
+    const std::string expected =
+        "[Sitevane]\r\n"
+        "Version=Beta 3e\r\nOFFSETY=10\r\nOFFSETX=10\r\nHeight=228\r\nWidth=608\r\n"
+        "ProjectFileDialogWidth=297\r\nFontName=arial\r\nFontSize=10\r\nWordWrap=1\r\n"
+        "RetainOpenFiles=0\r\nURLDialog=0\r\nImageDialog=0\r\nChildMaximized=0\r\nColorBar=0\r\n\r\n"
+        "[UserDefined]\r\n"
+        "Hint1=Preformatted, click right to customize\r\nOpenTag1=<PRE>\r\nCloseTag1=</PRE>\r\n"
+        "Hint2=Definition list, click right to customize\r\nOpenTag2=<DL><DT>\r\n"
+        "CloseTag2=<DD></DL>\r\n"
+        "Hint3=Bad taste, click right to customize\r\nOpenTag3=<BLINK>\r\nCloseTag3=</BLINK>\r\n"
+        "Hint4=Link attribute: mouse-over event, click right to customize\r\n"
+        "OpenTag4=onMouseOver=\"window.status='Velanu says hello!'; return true\"\r\n"
+        "CloseTag4=\r\n";
+    EXPECT_EQ(read("VELANU.INI"), expected);
+}
+
+TEST_F(FrameStartTest, HidingAndShowingTheFrameNeitherQuitsNorReopens)
+{
+    TFrameForm& f = start();
+    int closed = 0;
+    QObject::connect(&f, &TFrameForm::Closed, [&] { ++closed; });
+    EXPECT_FALSE(f.ReopenPending);
+    f.hide();
+    settle();
+    f.show();
+    settle();
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(f.ReopenPending);
+    EXPECT_FALSE(exists("VELANU.INI"));   // nothing written before the close
+}
+
+using FrameMenuTest = ShellTest;
+
+TEST_F(FrameMenuTest, EditingItemsFollowShowEditItems)
+{
+    TFrameForm& f = start();
+    const std::vector<QAction*> fileItems = {f.InsertFile1, f.SaveFile1, f.SaveFileAs1,
+                                             f.CloseFile1, f.Test1, f.Upload1};
+    auto shown = [&](bool expect) {
+        for (QAction* a : fileItems) EXPECT_EQ(a->isVisible(), expect) << a->objectName().toStdString();
+        for (QMenu* m : {f.Edit1, f.Search1, f.Tags1})
+            EXPECT_EQ(m->menuAction()->isVisible(), expect) << m->objectName().toStdString();
+        for (QWidget* w : {f.EditSection, f.LinkSection, f.TagSection, f.UserSection})
+            EXPECT_EQ(w->isVisible(), expect) << w->objectName().toStdString();
+        // Hidden menus must not keep their keys.
+        EXPECT_EQ(f.Undo1->isVisible(), expect);
+        EXPECT_EQ(f.action("Bold1")->isVisible(), expect);
+    };
+    shown(false);
+    f.ShowEditItems(true);
+    shown(true);
+    f.ShowEditItems(false);
+    shown(false);
+    for (QAction* a : {f.NewFile1, f.OpenFile1, f.Exit2, f.ProjectManager1})
+        EXPECT_TRUE(a->isVisible());
+    for (QAction* a : {f.NewProjectFile1, f.OpenProjectFile1, f.AddFile1, f.RemoveFile1})
+        EXPECT_FALSE(a->isVisible());
+    f.ShowProjectMenuItems();
+    for (QAction* a : {f.NewProjectFile1, f.OpenProjectFile1, f.AddFile1, f.RemoveFile1})
+        EXPECT_TRUE(a->isVisible());
+}
+
+TEST_F(FrameMenuTest, CommandsOfLaterWorkAreShownDisabled)
+{
+    TFrameForm& f = start();
+    for (const char* name : {"ProjectManager1", "Test1", "Upload1", "Browsers2", "FileAssembly2",
+                             "BasicStructure1", "Table3", "Index1", "Bold1", "URL1"}) {
+        QAction* a = f.action(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_FALSE(a->isEnabled()) << name;
+    }
+    EXPECT_EQ(f.action("Bold1")->shortcut(), QKeySequence("Ctrl+B"));
+    EXPECT_EQ(f.action("aSize21")->property("Tag").toInt(), -2);
+    EXPECT_FALSE(f.button("TestButton")->isEnabled());
+}
+
+TEST_F(FrameMenuTest, HelpHintsAndExit)
+{
+    TFrameForm& f = start();
+    f.Dutch1->trigger();
+    f.English1->trigger();
+    ASSERT_EQ(prompts_.texts().size(), 3u);   // "Not ok." first
+    EXPECT_EQ(prompts_.texts()[1].rfind("De laatste helpfiles staan op de homepage.", 0), 0u);
+    EXPECT_EQ(prompts_.texts()[2].rfind("The most recent version of the helpfiles", 0), 0u);
+    bool closed = false;
+    QObject::connect(&f, &TFrameForm::Closed, [&] { closed = true; });
+    f.Exit2->trigger();
+    settle();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(exists("VELANU.INI"));
+}
+
+} // namespace
+} // namespace velanu::test
