@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -30,6 +31,15 @@ FileOps& systemOps() {
 }
 
 FileOps* currentOps = nullptr;
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
 
 FileIdentity fromStat(const struct stat& st) {
     FileIdentity id;
@@ -123,15 +133,6 @@ private:
     bool created_ = false;
 };
 
-std::string folderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 void syncFolder(const std::string& path) {
     // The rename is durable only once the folder is; a failure here cannot
     // undo a rename that already happened, so it is not reported.
@@ -158,14 +159,36 @@ std::string resolveTarget(const std::string& path) {
     return real.get();
 }
 
-// A derived name clashes when it is the target's own entry: the same
-// name, or the same inode (a case-insensitive mount, a hard link).
+// True when Name is spelled exactly so in its folder (not just found
+// through a case-insensitive file system).
+bool entryExists(const std::string& name) {
+    auto slash = name.rfind('/');
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    DIR* dir = ::opendir(folderOf(name).c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (auto* e = ::readdir(dir))
+        if (base == e->d_name) {
+            found = true;
+            break;
+        }
+    ::closedir(dir);
+    return found;
+}
+
+// A derived name clashes when it is the target's own directory entry: the
+// same name, or another spelling of it on a case-insensitive mount. A hard
+// link under the derived name is a separate entry: removing it is harmless
+// (an interrupted save leaves its backup so).
 bool clashes(const std::string& derived, const std::string& target) {
     if (derived == target)
         return true;
     struct stat a, b;
-    return lstatOf(derived, a) && lstatOf(target, b) && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    if (!lstatOf(derived, a) || !lstatOf(target, b) || a.st_dev != b.st_dev ||
+        a.st_ino != b.st_ino)
+        return false;
+    return a.st_nlink < 2 || !entryExists(derived);
 }
 
 std::string derivedName(const std::string& target, const std::string& ext,

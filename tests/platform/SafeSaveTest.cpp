@@ -221,13 +221,13 @@ TEST(SafeSave, FileNamedLikeItsTemporaryOrBackupIsNeverDestroyed) {
     }
 }
 
-TEST(SafeSave, BackupNameThatIsAHardLinkToTheFileClashes) {
+TEST(SafeSave, BackupNameThatIsAHardLinkToTheFileIsReplaced) {
     TempDir dir;
     writeAll(dir / "p.htm", "original");
     fs::create_hard_link(dir / "p.htm", dir / "p.bak");
-    EXPECT_EQ(failureOf([&] { safeSave((dir / "p.htm").string(), std::string_view("new")); }),
-              SafeSaveFailure::NameClash);
-    EXPECT_EQ(readAll(dir / "p.htm"), "original");
+    safeSave((dir / "p.htm").string(), std::string_view("new"));
+    EXPECT_EQ(readAll(dir / "p.htm"), "new");
+    EXPECT_EQ(readAll(dir / "p.bak"), "original");
 }
 
 TEST(SafeSave, EveryFailingStepLeavesTheOriginalIntact) {
@@ -272,6 +272,10 @@ TEST(SafeSave, EveryFailingStepLeavesTheOriginalIntact) {
         EXPECT_EQ(modeOf(file), 0640u);
         for (auto& name : dir.names())
             EXPECT_NE(name, "index.$$$") << "temporary left behind";
+        // Whatever the failure left, the next save goes through.
+        safeSave(file.string(), std::string_view("new text"));
+        EXPECT_EQ(readAll(file), "new text");
+        EXPECT_EQ(readAll(dir / "index.bak"), "original");
     }
 }
 
