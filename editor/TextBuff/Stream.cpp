@@ -87,7 +87,9 @@ int64_t MTimeNs(const struct stat& st) {
 } // namespace
 
 TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileName(FileName) {
-  int flags = O_CLOEXEC;
+  // Non-blocking only for the open itself: a FIFO would otherwise wait for
+  // a writer before the check below could refuse it.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (Mode) {
   case TFileMode::fmOpenRead: flags |= O_RDONLY; break;
   case TFileMode::fmOpenReadWrite: flags |= O_RDWR; break;
@@ -108,6 +110,11 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
     ::close(FFd);
     throw EFOpenError("Cannot open file \"" + FileName + "\". " + SystemText(err));
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(FFd);
+    throw EFOpenError("Cannot open file \"" + FileName + "\". Not a regular file");
+  }
+  ::fcntl(FFd, F_SETFL, ::fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
   FSize = static_cast<int64_t>(st.st_size);
   FSeenSize = FSize;
   FSeenMTimeNs = MTimeNs(st);

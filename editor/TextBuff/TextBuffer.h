@@ -68,6 +68,7 @@ public:
 class EMaxText : public Exception {
 public:
   EMaxText() : Exception("Stream bigger than maximum permitted text size") {}
+  explicit EMaxText(const std::string& Msg) : Exception(Msg) {}
 };
 
 inline constexpr std::string_view InternalErrorSuffix =

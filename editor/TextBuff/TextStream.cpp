@@ -1,0 +1,81 @@
+#include "editor/TextBuff/TextStream.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace velanu {
+
+TTextStream::TTextStream(uint16_t BufferSize)
+    : FBufferSize(std::max(BufferSize, MinBufferSize)),
+      FMargin(static_cast<uint16_t>(FBufferSize / 4)),
+      FBuffer(new char[FBufferSize]) {
+  UpdateWindow();
+}
+
+TTextStream::~TTextStream() = default;
+
+char* TTextStream::GetCharPtr(int32_t Pos) {
+  if (FWindowStart >= 0 && Pos >= FWindowStart && Pos < FWindowStart + FWindowCount)
+    return FBuffer.get() + (Pos - FWindowStart);
+  int32_t start;
+  if (Pos > FWindowStart)
+    start = Max(0, Min(Pos - FMargin, FSize - FBufferSize));
+  else
+    start = Max(0, Min(Pos + FMargin, FSize) - FBufferSize);
+  const int32_t count = Min(FBufferSize, FSize - start);
+  // Asking for the end of the text while the window already ends there.
+  if (start != FWindowStart || count != FWindowCount) {
+    LoadBuffer(FBuffer.get(), start, count);
+    UpdateWindow();
+  }
+  return FBuffer.get() + (Pos - FWindowStart);
+}
+
+void TTextStream::LoadBuffer(char* Buffer, int32_t Pos, int32_t Count) {
+  if (!FStream)
+    return;
+  CheckStream();
+  FStream->ReadBufferAt(Pos, Buffer, Count);
+  FWindowStart = Pos;
+  FWindowCount = static_cast<uint16_t>(Count);
+}
+
+void TTextStream::CheckStream() const {
+  if (auto* file = dynamic_cast<const TFileStream*>(FStream.get()); file && file->ChangedOnDisk())
+    throw EReadError("Stream read error: \"" + file->FileName() +
+                     "\" was changed by another program since it was opened");
+}
+
+void TTextStream::WriteTo(TStream& Dest, int32_t Pos, int32_t Count) {
+  if (!FStream || Count <= 0)
+    return;
+  CheckStream();
+  FStream->Seek(Pos);
+  Dest.CopyFrom(*FStream, Count);
+}
+
+void TTextStream::Clear() {
+  TLinesBuffer::Clear();
+  SetStream(nullptr);
+}
+
+void TTextStream::SetStream(std::unique_ptr<TStream> Stream) {
+  if (Stream) {
+    const int64_t size = Stream->GetSize();
+    if (size > std::numeric_limits<int32_t>::max())
+      throw EMaxText("File too large: texts of 2 GiB and more cannot be opened");
+    if (MaxSize > 0 && size > MaxSize)
+      throw EMaxText();
+  }
+  FStream.reset();
+  FSize = 0;
+  FStream = std::move(Stream);
+  FWindowStart = -1;
+  FWindowCount = 0;
+  UpdateWindow();
+  if (FStream)
+    FSize = static_cast<int32_t>(FStream->GetSize());
+  InvalidateFontInfo();
+}
+
+} // namespace velanu

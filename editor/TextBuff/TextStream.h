@@ -1,0 +1,69 @@
+#pragma once
+// The bytes of a stream shown as text through a window of BufferSize bytes,
+// without ever reading the stream whole.
+//
+// GetCharPtr reloads the window when the offset asked for lies outside it.
+// Moving forward, the offset lands Margin bytes into the new window (or the
+// window ends with the text); moving backward, the window ends Margin bytes
+// after it. So a forward scan reloads once every BufferSize - Margin bytes
+// and can turn back by up to Margin bytes without a reload.
+//
+// A file stream is checked at every load: a file whose size or modification
+// time changed since it was opened raises instead of mixing new bytes into
+// the text. Offsets are signed 32-bit, so streams of 2 GiB and more are
+// refused.
+
+#include <cstdint>
+#include <memory>
+
+#include "editor/TextBuff/LinesBuffer.h"
+
+namespace velanu {
+
+class TTextStream : public TLinesBuffer {
+public:
+  static constexpr uint16_t DefaultBufferSize = 4096;
+  static constexpr uint16_t MinBufferSize = 8;
+
+  // The window size is fixed for the text's life: a buffer replaced under a
+  // descendant's pending edit would lose it.
+  explicit TTextStream(uint16_t BufferSize = DefaultBufferSize);
+  ~TTextStream() override;
+
+  char* GetCharPtr(int32_t Pos) override;
+  void WriteTo(TStream& Dest, int32_t Pos, int32_t Count) override;
+  // Empties the text and frees the stream.
+  void Clear() override;
+
+  // Makes Stream the text and takes it over. Refused with EMaxText when it
+  // is 2 GiB or more or longer than MaxSize: the old text stays and the
+  // refused stream is closed.
+  virtual void SetStream(std::unique_ptr<TStream> Stream);
+  void SetStream(std::nullptr_t) { SetStream(std::unique_ptr<TStream>()); }
+
+  TStream* Stream() const noexcept { return FStream.get(); }
+  int32_t WindowStart() const noexcept { return FWindowStart; }
+  uint16_t WindowCount() const noexcept { return FWindowCount; }
+  uint16_t BufferSize() const noexcept { return FBufferSize; }
+  uint16_t Margin() const noexcept { return FMargin; }
+
+protected:
+  // Fills Buffer with Count bytes of the text from Pos and makes them the
+  // window.
+  virtual void LoadBuffer(char* Buffer, int32_t Pos, int32_t Count);
+  // Raises EReadError when the file under the stream changed on disk.
+  void CheckStream() const;
+  void UpdateWindow() noexcept { SetWindow(FBuffer.get(), FBuffer.get() + FWindowCount - 1); }
+  char* Buffer() const noexcept { return FBuffer.get(); }
+
+  std::unique_ptr<TStream> FStream;
+  int32_t FWindowStart = -1;
+  uint16_t FWindowCount = 0;
+
+private:
+  const uint16_t FBufferSize;
+  const uint16_t FMargin;
+  std::unique_ptr<char[]> FBuffer;
+};
+
+} // namespace velanu
