@@ -3,6 +3,9 @@
 // that tests can answer from a script and see what was shown. The shapes are
 // those of the class library's message dialogs: four kinds, fixed button sets,
 // modal results with their usual numbers.
+//
+// Texts are UTF-8 (file names are the file system's bytes); they are shown as
+// plain text, never as rich text, since most of them quote HTML.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +40,7 @@ struct FileDialogRequest {
     std::string fileName;
     std::string defaultExt;
     bool multiSelect = false;
+    bool overwritePrompt = true;  // save: ask before a chosen file is replaced
 };
 
 struct ColorDialogRequest {
