@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "SafeSave.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -475,56 +477,28 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key)
 bool replaceFileContent(const std::string& path, std::string_view content, mode_t createMode,
                         bool forceMode)
 {
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
+    // The replacement keeps the old file's mode, so a private file is made
+    // private before anything secret is written into it.
+    if (forceMode) {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0) {
+            if (S_ISREG(st.st_mode) && (st.st_mode & 07777) != createMode &&
+                ::chmod(path.c_str(), createMode) != 0)
+                return false;
+        } else {
+            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+            if (fd < 0) return false;
+            ::close(fd);
+        }
     }
-    struct stat st{};
-    bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return false;
-    mode_t mode = createMode;
-    if (exists && !forceMode) {
-        mode = st.st_mode & 07777;
-    } else if (!forceMode) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = dir + (dir == "/" ? "" : "/") + "." + base + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    auto fail = [&] {
-        ::close(fd);
-        ::unlink(name.data());
+    SafeSaveOptions options;
+    options.tempExt = ".$$$";
+    options.backup = BackupMode::None;
+    options.onNameClash = NameClashMode::Append;
+    try {
+        safeSave(path, content, options);
+    } catch (const ESafeSaveError&) {
         return false;
-    };
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail();
-        done += size_t(n);
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return fail();
-    if (::close(fd) != 0) {
-        ::unlink(name.data());
-        return false;
-    }
-    if (::rename(name.data(), target.c_str()) != 0) {
-        ::unlink(name.data());
-        return false;
-    }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     return true;
 }

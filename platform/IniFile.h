@@ -131,10 +131,12 @@ private:
     Access access_;
 };
 
-// Replaces a file's content through a temporary in the same folder: written,
-// flushed to disk, then renamed over the file (symlinks are followed, so the
-// link stays). A new file gets createMode; an existing one keeps its mode
-// unless forceMode is set. False, with the old file untouched, on failure.
+// Replaces a file's content through the safe-save routine, without a backup:
+// a temporary in the same folder, flushed to disk, renamed over the file
+// (symlinks are followed, so the link stays). An existing file keeps its
+// mode; with forceMode it has createMode (made so before the new content is
+// written), else a new file gets the usual mode. False, with the old file
+// untouched, on failure.
 bool replaceFileContent(const std::string& path, std::string_view content,
                         mode_t createMode, bool forceMode);
 

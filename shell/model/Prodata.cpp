@@ -26,6 +26,12 @@ constexpr size_t ShortMax = 80;
 
 Ini configFile(const std::string& name) { return Ini(name, Ini::Private); }
 
+// The scrambler's start key is a setting whose default is the built-in one.
+uint16_t passwordKey(const Ini& ini)
+{
+    return uint16_t(ini.ReadInteger(Global, "PasswordKey", TBasicProject::PasswordKey) & 0xFFFF);
+}
+
 std::string folderOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -293,7 +299,7 @@ void TBasicProject::LoadProject(int32_t n)
     LoginName = readShort("LoginName");
     if (ini.ValueExists(s, "Password")) {
         std::string stored = cut(unescapeStored(ini.ReadString(s, "Password", "")), ShortMax);
-        Password = UnscramblePassword(stored, PasswordKey);
+        Password = UnscramblePassword(stored, passwordKey(ini));
     } else {
         Password = "";
     }
@@ -593,7 +599,9 @@ void TProjectManager::SaveProject()
     if (CurrentProject > ProjectCount) ProjectCount = CurrentProject;
     SetRootDir(Root);
     const std::string s = ProjectSection(CurrentProject);
-    configFile(IniFile).Update([&](IniDocument& d) {
+    Ini ini = configFile(IniFile);
+    const uint16_t key = passwordKey(ini);
+    ini.Update([&](IniDocument& d) {
         d.set(Global, projectkeys::ProjectCount, std::to_string(ProjectCount));
         d.set(s, "Name", Name);
         d.set(s, "Root", Root);
@@ -602,7 +610,7 @@ void TProjectManager::SaveProject()
         d.set(s, "Email", Email);
         d.set(s, "LoginName", LoginName.str());
         d.set(s, "Password",
-              Password.empty() ? std::string() : escapeStored(ScramblePassword(Password, PasswordKey)));
+              Password.empty() ? std::string() : escapeStored(ScramblePassword(Password, key)));
         d.set(s, "FTPAddress", FTPAddress.str());
         d.set(s, "FTPDirectory", FTPDirectory.str());
         d.set(s, "WWW", WWW.str());

@@ -170,6 +170,18 @@ TEST_F(ProjectTest, PasswordsOfAnyBytesComeBackUnchanged)
         back.LoadProject(1);
         EXPECT_EQ(back.Password.str(), pw);
     }
+    // The start key is a setting with the built-in default.
+    project.Password = "s3cret";
+    project.SaveProject();
+    const std::string withDefault = config().ReadString("Project1", "Password", "");
+    config().WriteString("Sitevane", "PasswordKey", "$1234");
+    project.SaveProject();
+    EXPECT_NE(config().ReadString("Project1", "Password", ""), withDefault);
+    project.LoadProject(1);
+    EXPECT_EQ(project.Password.str(), "s3cret");
+    project.Password = "";
+    project.SaveProject();
+
     // An empty password is stored empty; a missing key is no password.
     EXPECT_EQ(config().ReadString("Project1", "Password", "x"), "");
     config().DeleteKey("Project1", "Password");
