@@ -265,7 +265,10 @@ void TBasicProject::LoadGlobal()
         NoProject = false;
         ProjectCount = ini.ReadInteger(Global, projectkeys::ProjectCount, 0);
         RetainOpenFiles = ini.ReadBool(Global, projectkeys::RetainOpenFiles, true);
-        OpenFiles = ini.ReadSection(OpenFilesSection(CurrentProject));
+        // A list left from a run that retained its files is not reopened
+        // once retaining is off.
+        OpenFiles.clear();
+        if (RetainOpenFiles) OpenFiles = ini.ReadSection(OpenFilesSection(CurrentProject));
         LoadProject(CurrentProject);
         PreviousProject = CurrentProject;
     } else {

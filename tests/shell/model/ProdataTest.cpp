@@ -51,7 +51,7 @@ TEST_F(ProjectTest, NoCurrentProjectSaysSo)
 TEST_F(ProjectTest, LoadsEachKeyAsStored)
 {
     const std::string long81(81, 'L');
-    load("[Sitevane]\r\nCurrentProject=2\r\nProjectCount=2\r\nRetainOpenFiles=0\r\n"
+    load("[Sitevane]\r\nCurrentProject=2\r\nProjectCount=2\r\n"
          "[OpenProject2Files]\r\n/home/Ann/Site/b.htm=\r\n/home/Ann/Site/a.htm=\r\n"
          "[Project2]\r\nRoot=/home/Ann/Site\r\nHTML=Project_Root:\\pages\\html\r\n"
          "Images=None\r\nLoginName=" + long81 + "\r\nFTPAddress=None\r\nWWW=none\r\n"
@@ -61,7 +61,7 @@ TEST_F(ProjectTest, LoadsEachKeyAsStored)
     EXPECT_EQ(project.CurrentProject, 2);
     EXPECT_EQ(project.PreviousProject, 2);
     EXPECT_EQ(project.ProjectCount, 2);
-    EXPECT_FALSE(project.RetainOpenFiles);
+    EXPECT_TRUE(project.RetainOpenFiles);
     EXPECT_EQ(project.OpenFiles,
               (std::vector<std::string>{"/home/Ann/Site/b.htm", "/home/Ann/Site/a.htm"}));
     EXPECT_EQ(project.Name, "None");              // missing: the default text
@@ -222,11 +222,20 @@ TEST_F(ProjectTest, SwitchingProjectsKeepsEachOnesOpenFiles)
     EXPECT_TRUE(project.OpenFiles.empty());
     EXPECT_FALSE(config().SectionExists("OpenProject1Files"));
 
-    // The frame's shut-down keeps the list in its order.
+    // The frame's shut-down keeps the list in its order, and the next run
+    // opens it again, unless retaining has been turned off since.
     project.RetainOpenFiles = true;
     project.OpenFiles = {"/b/z.htm", "/b/a.htm", "/b/m.htm"};
     project.SaveOpenFiles();
     EXPECT_EQ(config().ReadSection("OpenProject2Files"), project.OpenFiles);
+    config().WriteInteger("Sitevane", "CurrentProject", 2);
+    TRootDir next;
+    next.SetIniFile(dir.file("VELANU.INI"));
+    EXPECT_EQ(next.OpenFiles, project.OpenFiles);
+    config().WriteBool("Sitevane", "RetainOpenFiles", false);
+    TRootDir notRetained;
+    notRetained.SetIniFile(dir.file("VELANU.INI"));
+    EXPECT_TRUE(notRetained.OpenFiles.empty());
 }
 
 TEST_F(ProjectTest, FileListsAddRemoveAndCheck)
@@ -266,6 +275,14 @@ TEST_F(ProjectTest, FileListsAddRemoveAndCheck)
     EXPECT_EQ(project.ReadFileList("AllHTML"), std::vector<std::string>{"index.htm"});
     EXPECT_EQ(project.ReadFileList("NewHTML"), std::vector<std::string>{"index.htm"});
     EXPECT_TRUE(prompts.shown().empty());
+
+    // The lists are on disk, not in the object: a new run sees them.
+    project.AddToFileLists("news\\Today.htm");
+    TRootDir next;
+    next.SetIniFile(dir.file("VELANU.INI"));
+    EXPECT_EQ(next.ReadFileList("AllHTML"),
+              (std::vector<std::string>{"index.htm", "news\\Today.htm"}));
+    EXPECT_EQ(next.ReadFileList("NewHTML"), next.ReadFileList("AllHTML"));
 
     // Deleting the project's files takes the list file and the retained files.
     config().WriteString("OpenProject1Files", dir.file("Site/index.htm"), "");
