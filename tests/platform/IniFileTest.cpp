@@ -285,3 +285,93 @@ TEST_F(IniFileTest, WritesReplaceTheFileAndKeepItsMode)
     IniFile nowhere(dir_ + "/no/such/folder/X.INI");
     EXPECT_FALSE(nowhere.WriteString("S", "K", "1"));
 }
+
+// Random edits against a plain model: what the document says after each
+// edit, and what its text parses back to, must agree with the model.
+TEST(IniDocument, RandomEditsAgreeWithAModel)
+{
+    struct Entry { std::string key, value; };
+    struct Section { std::string name; std::vector<Entry> entries; };
+    auto same = [](const std::string& a, const std::string& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+        return true;
+    };
+    const char* sectionNames[] = {"AllHTML", "allhtml", "NewHTML", "Sitevane", "Project1"};
+    const char* keyNames[] = {"a.htm", "A.HTM", "news\\b.htm", "/home/x y/c.htm", "Width", "k"};
+    const char* values[] = {"", "1", "\"q\"", " pad ", "x=y", "'", "None", "\xFF\xFE"};
+
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 20; ++round) {
+        IniDocument doc(round % 2 ? "; header comment\n[Sitevane]\nWidth=5\n" : "");
+        std::vector<Section> model;
+        if (round % 2) model.push_back({"Sitevane", {{"Width", "5"}}});
+        auto findSection = [&](const std::string& s) {
+            for (auto& sec : model)
+                if (same(sec.name, s)) return &sec;
+            return static_cast<Section*>(nullptr);
+        };
+        for (int step = 0; step < 200; ++step) {
+            const std::string s = sectionNames[next(5)];
+            const std::string k = keyNames[next(6)];
+            const std::string v = values[next(8)];
+            switch (next(4)) {
+            case 0:
+            case 1: {
+                ASSERT_TRUE(doc.set(s, k, v));
+                Section* sec = findSection(s);
+                if (!sec) {
+                    model.push_back({s, {}});
+                    sec = &model.back();
+                }
+                bool found = false;
+                for (auto& e : sec->entries)
+                    if (same(e.key, k)) { e.value = v; found = true; }
+                if (!found) sec->entries.push_back({k, v});
+                break;
+            }
+            case 2: {
+                doc.eraseKey(s, k);
+                if (Section* sec = findSection(s))
+                    std::erase_if(sec->entries, [&](const Entry& e) { return same(e.key, k); });
+                break;
+            }
+            case 3: {
+                if (next(3) == 0) {
+                    doc.eraseSection(s);
+                    std::erase_if(model, [&](const Section& sec) { return same(sec.name, s); });
+                } else {
+                    std::vector<std::pair<std::string, std::string>> entries = {{k, v}, {"z.htm", ""}};
+                    ASSERT_TRUE(doc.replaceSection(s, entries));
+                    Section* sec = findSection(s);
+                    if (!sec) {
+                        model.push_back({s, {}});
+                        sec = &model.back();
+                    }
+                    sec->entries = {{k, v}, {"z.htm", ""}};
+                }
+                break;
+            }
+            }
+            IniDocument reparsed(doc.text());
+            for (const IniDocument* d : {&doc, &reparsed}) {
+                for (const char* name : sectionNames) {
+                    Section* sec = findSection(name);
+                    std::vector<std::string> keys;
+                    if (sec) {
+                        for (auto& e : sec->entries) keys.push_back(e.key);
+                    }
+                    ASSERT_EQ(d->keys(name), keys) << "round " << round << " step " << step;
+                    if (sec) {
+                        for (auto& e : sec->entries) ASSERT_EQ(d->value(name, e.key), e.value);
+                    }
+                }
+            }
+        }
+    }
+}
