@@ -437,7 +437,8 @@ bool IniFile::Update(const std::function<bool(IniDocument&)>& change)
     IniDocument doc = load();
     std::string before = doc.text();
     if (!change(doc)) return false;
-    if (doc.text() == before && ::access(fileName_.c_str(), F_OK) == 0) return true;
+    // Nothing changed: nothing to write, and no empty file made.
+    if (doc.text() == before) return true;
     return save(doc);
 }
 

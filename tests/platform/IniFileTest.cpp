@@ -48,7 +48,9 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndFirstWriteCreatesIt)
     EXPECT_EQ(ini.ReadInteger("Sitevane", "Width", 608), 608);
     EXPECT_TRUE(ini.ReadBool("Sitevane", "WordWrap", true));
     EXPECT_TRUE(ini.ReadSection("AllHTML").empty());
-    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_TRUE(ini.EraseSection("OpenProject1Files"));
+    EXPECT_TRUE(ini.DeleteKey("Sitevane", "Width"));
+    EXPECT_FALSE(fs::exists(path_));   // reading and erasing nothing make no file
 
     ASSERT_TRUE(ini.WriteInteger("Sitevane", "Width", 700));
     ASSERT_TRUE(ini.WriteString("Sitevane", "FontName", "Courier New"));
