@@ -73,7 +73,11 @@ void TFlickerFreeControl::BarAction(uint8_t Kind, int Action)
     case QAbstractSlider::SliderToMaximum: BarScrolled(Kind, SB_BOTTOM, 0); break;
     case QAbstractSlider::SliderMove:
         BarScrolled(Kind, SB_THUMBTRACK, int16_t(bar->sliderPosition()));
-        return;
+        // A thumb held by the mouse stays under it; a wheel over the bar
+        // lands where the view put it.
+        if (bar->isSliderDown())
+            return;
+        break;
     default: return;
     }
     // The view decides where the bar goes, not the bar's own step.

@@ -160,6 +160,8 @@ void TLinesViewer::UndefinedKey() { throw EViewInternalError("Undefined key hand
 
 void TLinesViewer::KeyDown(uint16_t& Key, TShiftState Shift)
 {
+    if (OnKeyDown)
+        OnKeyDown(this, Key, Shift);
     // Set first, so that the character of a command that raised is dropped too.
     KeyHandled = true;
     KeyHandled = KeyManager->HandleKey(Key, Shift);

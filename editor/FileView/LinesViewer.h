@@ -53,6 +53,7 @@ using TProgressEvent = std::function<void(TLinesViewer* Sender, int32_t Done, in
 using TAbortEvent = std::function<void(TLinesViewer* Sender, uint16_t& Response)>;
 using TPrintEvent = std::function<void(TLinesViewer* Sender, int32_t PageNum, int32_t TotalPages)>;
 using TViewKeyPressEvent = std::function<void(TLinesViewer* Sender, char& Key)>;
+using TViewKeyEvent = std::function<void(TLinesViewer* Sender, uint16_t& Key, TShiftState Shift)>;
 
 class TLinesViewer : public TFlickerFreeControl {
 public:
@@ -81,6 +82,7 @@ public:
     TProgressEvent OnProgressEvent;
     TAbortEvent OnAbortRequest;
     TPrintEvent OnPagePrint;
+    TViewKeyEvent OnKeyDown;   // may change the key before the key table sees it
     TViewKeyPressEvent OnKeyPress;
 
     // --- published settings -----------------------------------------------

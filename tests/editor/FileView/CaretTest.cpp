@@ -355,3 +355,33 @@ TEST_F(Caret, ScrollBarButtonsScrollTheView)
     EXPECT_EQ(v->TopLine, 79);
     ExpectInvariant();
 }
+
+TEST_F(Caret, KeepCaretRowHoldsTheRowOnARelayout)
+{
+    Make(Numbered(100));
+    Put(0, 15);
+    v->VertScrollBar->Scroll(SB_THUMBTRACK, 10); // TopLine 10, the caret on row 5
+    ASSERT_EQ(v->TopLine, 10);
+    ASSERT_EQ(v->CaretRow, 5);
+    v->KeepCaretRow = true;
+    v->GotoLine(40);
+    v->KeepCaretRow = false;
+    EXPECT_EQ(v->TopLine, 35);
+    EXPECT_EQ(v->CaretRow, 5);
+    ExpectInvariant();
+}
+
+TEST_F(Caret, HorizontalScrollKeepsTheCaretOnItsTextWhileVisible)
+{
+    Make({std::string(200, 'x')}, 400, 160);
+    v->WPMode = true;
+    Put(10, 0);
+    v->HorzScrollBar->Scroll(SB_THUMBTRACK, 40);
+    EXPECT_EQ(v->HorzOffset, 40);
+    EXPECT_EQ(v->CaretX, 40);
+    EXPECT_EQ(v->CaretCol, 10);
+    v->HorzScrollBar->Scroll(SB_THUMBTRACK, 200); // the caret's text left the screen
+    EXPECT_EQ(v->HorzOffset, 200);
+    EXPECT_EQ(v->CaretX, 0);
+    EXPECT_EQ(v->CaretCol, 25);
+}
