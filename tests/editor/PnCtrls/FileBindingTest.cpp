@@ -1,0 +1,465 @@
+#include "editor/PnCtrls/FileBinding.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/ScriptedPrompter.h"
+
+namespace fs = std::filesystem;
+using namespace velanu;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st{};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+class TempDir {
+public:
+  TempDir() {
+    char pattern[] = "/tmp/velanu-filebind-XXXXXX";
+    FPath = ::mkdtemp(pattern);
+  }
+  ~TempDir() { fs::remove_all(FPath); }
+  fs::path operator/(const std::string& name) const { return FPath / name; }
+  const fs::path& path() const { return FPath; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> result;
+    for (auto& e : fs::directory_iterator(FPath))
+      result.push_back(e.path().filename().string());
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+
+private:
+  fs::path FPath;
+};
+
+// The editor's text as the text store gives it: a new first line, then the
+// file's own bytes read from the open file while the save writes.
+TTextWriter editedText(TFileStream& Source, const std::string& Prefix) {
+  return [&Source, Prefix](TStream& Dest) {
+    Dest.Write(Prefix.data(), static_cast<int32_t>(Prefix.size()));
+    Source.Seek(0);
+    Dest.CopyFrom(Source, Source.GetSize());
+  };
+}
+
+const std::string OldText = "<HTML>\r\n<BODY>\r\nold text\r\n</BODY>\r\n</HTML>\r\n";
+const std::string Prefix = "<!-- edited -->\r\n";
+
+class FileBindingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Page = (Dir / "page.htm").string();
+    writeAll(Page, OldText);
+  }
+  void open(const std::string& Name) {
+    Stream = TFileBinding::OpenStream(Name, false);
+    Binding.Bind(Name, *Stream);
+  }
+
+  TempDir Dir;
+  std::string Page;
+  std::unique_ptr<TFileStream> Stream;
+  TFileBinding Binding;
+  ScriptedPrompter Prompts;
+  PrompterScope Scope{Prompts};
+};
+
+TEST_F(FileBindingTest, SaveUnderItsNameKeepsTheOldFileAsBackupAndItsMode) {
+  for (bool backups : {true, false}) {
+    SCOPED_TRACE(backups ? "backups on" : "backups off");
+    writeAll(Page, OldText);
+    writeAll(Dir / "page.BAK", "stale backup");
+    ::chmod(Page.c_str(), 0640);
+    open(Page);
+
+    auto result = Binding.Save(Page, editedText(*Stream, Prefix), backups);
+
+    EXPECT_TRUE(result.Saved);
+    EXPECT_TRUE(result.SameFile);
+    EXPECT_EQ(readAll(Page), Prefix + OldText);
+    EXPECT_EQ(modeOf(Page), 0640u);
+    if (backups) {
+      EXPECT_EQ(readAll(Dir / "page.BAK"), OldText);
+      EXPECT_EQ(Dir.names(), (std::vector<std::string>{"page.BAK", "page.htm"}));
+    } else {
+      EXPECT_EQ(Dir.names(), (std::vector<std::string>{"page.htm"}));
+    }
+    // The open file is the old one, untouched by the rename.
+    std::string old(OldText.size(), '\0');
+    Stream->ReadBufferAt(0, old.data(), static_cast<int32_t>(old.size()));
+    EXPECT_EQ(old, OldText);
+    EXPECT_TRUE(Prompts.shown().empty());
+  }
+}
+
+TEST_F(FileBindingTest, ReadOnlyFileIsReportedAndStaysReadOnlyAfterASave) {
+  ::chmod(Page.c_str(), 0444);
+  open(Page);
+  EXPECT_EQ(Binding.FileAttributes(), faReadOnly);
+
+  Binding.Save(Page, editedText(*Stream, Prefix), true);
+
+  EXPECT_EQ(readAll(Page), Prefix + OldText);
+  EXPECT_EQ(modeOf(Page), 0444u);
+  EXPECT_EQ(modeOf(Dir / "page.BAK"), 0444u);
+}
+
+TEST_F(FileBindingTest, SaveAsUnderAnotherNameOfTheSameFileNeverTruncatesTheText) {
+  fs::create_directory(Dir / "sub");
+  fs::create_symlink(Page, Dir / "link.htm");
+  fs::create_hard_link(Page, Dir / "hard.htm");
+  struct Case {
+    std::string name;
+    std::string written;  // the name whose content is replaced
+  };
+  const std::vector<Case> cases = {
+      {(Dir / "sub/../page.htm").string(), (Dir / "sub/../page.htm").string()},
+      {(Dir / "." / "page.htm").string(), Page},
+      {(Dir / "link.htm").string(), Page},
+      {(Dir / "hard.htm").string(), (Dir / "hard.htm").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeAll(Page, OldText);
+    fs::remove(Dir / "hard.htm");
+    fs::create_hard_link(Page, Dir / "hard.htm");
+    open(Page);
+    ASSERT_TRUE(Binding.IsBoundFile(c.name));
+
+    auto result = Binding.Save(c.name, editedText(*Stream, Prefix), true);
+
+    EXPECT_TRUE(result.SameFile);
+    EXPECT_EQ(readAll(c.written), Prefix + OldText);
+    EXPECT_FALSE(fs::exists(changeFileExt(c.written, ".$$$")));
+  }
+  // The link is still a link to the saved file.
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.htm"));
+}
+
+TEST_F(FileBindingTest, SaveAsToAnotherFileMakesNoBackupAndLeavesTheBoundFile) {
+  open(Page);
+  // File names are case-sensitive: another spelling is another file.
+  const std::string other = (Dir / "PAGE.htm").string();
+  writeAll(other, "other file");
+  EXPECT_FALSE(Binding.IsBoundFile(other));
+
+  auto result = Binding.Save(other, editedText(*Stream, Prefix), true);
+
+  EXPECT_FALSE(result.SameFile);
+  EXPECT_EQ(readAll(other), Prefix + OldText);
+  EXPECT_EQ(readAll(Page), OldText);
+  EXPECT_EQ(Dir.names(), (std::vector<std::string>{"PAGE.htm", "page.htm"}));
+}
+
+TEST_F(FileBindingTest, FileNamedLikeItsTemporaryOrBackupSavesWithoutDestroyingItself) {
+  struct Case {
+    std::string name, backup;
+  };
+  for (const Case& c : {Case{"x.BAK", "x.BAK.BAK"}, Case{"x.$$$", "x.BAK"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (Dir / c.name).string();
+    writeAll(file, OldText);
+    open(file);
+
+    auto result = Binding.Save(file, editedText(*Stream, Prefix), true);
+
+    EXPECT_EQ(readAll(file), Prefix + OldText);
+    EXPECT_EQ(result.Backup, (Dir / c.backup).string());
+    EXPECT_EQ(readAll(Dir / c.backup), OldText);
+    EXPECT_FALSE(fs::exists(file + ".$$$"));
+    fs::remove(file);
+    fs::remove(Dir / c.backup);
+  }
+}
+
+TEST_F(FileBindingTest, FileChangedByAnotherProgramIsPutToTheUserBeforeTheSave) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> change;
+  };
+  const std::vector<Case> changes = {
+      {"written in place", [](const std::string& p) {
+         std::ofstream out(p, std::ios::binary | std::ios::app);
+         out << "appended by another program";
+       }},
+      {"replaced by rename", [](const std::string& p) {
+         writeAll(p + ".new", "replaced by another program");
+         fs::rename(p + ".new", p);
+       }},
+      {"removed", [](const std::string& p) { fs::remove(p); }},
+  };
+  for (const auto& c : changes) {
+    for (TModalResult answer : {mrNo, mrYes}) {
+      SCOPED_TRACE(std::string(c.what) + (answer == mrYes ? ", saved anyway" : ", not saved"));
+      writeAll(Page, OldText);
+      open(Page);
+      // What the text holds: the bytes read before the change.
+      std::string text(OldText.size(), '\0');
+      Stream->ReadBufferAt(0, text.data(), static_cast<int32_t>(text.size()));
+      c.change(Page);
+      const bool existed = fs::exists(Page);
+      const std::string theirs = existed ? readAll(Page) : "";
+      Prompts.clear();
+      Prompts.answer(answer);
+
+      EXPECT_TRUE(Binding.ChangedOnDisk());
+      auto result = Binding.Save(Page, [&](TStream& Dest) {
+        Dest.Write(text.data(), static_cast<int32_t>(text.size()));
+      }, true);
+
+      ASSERT_EQ(Prompts.shown().size(), 1u);
+      EXPECT_THAT(Prompts.shown()[0].text, ::testing::HasSubstr("changed by another program"));
+      EXPECT_EQ(result.Saved, answer == mrYes);
+      if (answer == mrYes)
+        EXPECT_EQ(readAll(Page), OldText);
+      else
+        EXPECT_EQ(fs::exists(Page) ? readAll(Page) : "", theirs);
+    }
+  }
+}
+
+TEST_F(FileBindingTest, ChangeDuringTheWriteFailsTheSaveAndKeepsTheOtherProgramsFile) {
+  open(Page);
+  auto write = [&](TStream& Dest) {
+    Dest.Write("x", 1);
+    writeAll(Page + ".new", "theirs");
+    fs::rename(Page + ".new", Page);
+  };
+  EXPECT_THROW(Binding.Save(Page, write, true), ESaveError);
+  EXPECT_EQ(readAll(Page), "theirs");
+  EXPECT_FALSE(fs::exists(Dir / "page.$$$"));
+}
+
+// Fails the first call of one file operation with EIO.
+class FailingOps : public FileOps {
+public:
+  explicit FailingOps(std::string Which) : FWhich(std::move(Which)) {}
+  int open(const char* p, int f, mode_t m) override { return hit("open") ? -1 : FileOps::open(p, f, m); }
+  ssize_t write(int fd, const void* b, size_t n) override {
+    return hit("write") ? -1 : FileOps::write(fd, b, n);
+  }
+  int fsync(int fd) override { return hit("fsync") ? -1 : FileOps::fsync(fd); }
+  int close(int fd) override {
+    if (hit("close")) {
+      FileOps::close(fd);
+      return -1;
+    }
+    return FileOps::close(fd);
+  }
+  int fchmod(int fd, mode_t m) override { return hit("fchmod") ? -1 : FileOps::fchmod(fd, m); }
+  int link(const char* a, const char* b) override { return hit("link") ? -1 : FileOps::link(a, b); }
+  int rename(const char* a, const char* b) override {
+    return hit("rename") ? -1 : FileOps::rename(a, b);
+  }
+
+private:
+  bool hit(const char* op) {
+    if (FDone || FWhich != op)
+      return false;
+    FDone = true;
+    errno = EIO;
+    return true;
+  }
+  std::string FWhich;
+  bool FDone = false;
+};
+
+TEST_F(FileBindingTest, FailureAtAnyStepLeavesTheFileTheTextAndTheBindingAsTheyWere) {
+  struct Case {
+    const char* op;
+    std::function<void(const std::function<void()>&)> expectThrow;
+  };
+  const std::vector<Case> cases = {
+      {"open", [](auto f) { EXPECT_THROW(f(), EFCreateError); }},
+      {"fchmod", [](auto f) { EXPECT_THROW(f(), EWriteError); }},
+      {"write", [](auto f) { EXPECT_THROW(f(), EWriteError); }},
+      {"fsync", [](auto f) { EXPECT_THROW(f(), EWriteError); }},
+      {"close", [](auto f) { EXPECT_THROW(f(), EWriteError); }},
+      {"link", [](auto f) {
+         try {
+           f();
+           ADD_FAILURE() << "no failure";
+         } catch (const ESaveError& e) {
+           EXPECT_STREQ(e.what(), "Unable to rename current file to \".bak\" file");
+         }
+       }},
+      {"rename", [](auto f) {
+         try {
+           f();
+           ADD_FAILURE() << "no failure";
+         } catch (const ESaveError& e) {
+           EXPECT_STREQ(e.what(), "Unable to replace current file");
+         }
+       }},
+  };
+  ::chmod(Page.c_str(), 0604);
+  open(Page);
+  const FileIdentity before = Binding.Identity();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    {
+      FailingOps ops(c.op);
+      FileOpsScope scope(ops);
+      c.expectThrow([&] { Binding.Save(Page, editedText(*Stream, Prefix), true); });
+    }
+    EXPECT_EQ(readAll(Page), OldText);
+    EXPECT_EQ(modeOf(Page), 0604u);
+    // A backup made before the failing step holds the old text too.
+    if (fs::exists(Dir / "page.BAK")) {
+      EXPECT_EQ(readAll(Dir / "page.BAK"), OldText);
+    }
+    fs::remove(Dir / "page.BAK");
+    EXPECT_EQ(Dir.names(), (std::vector<std::string>{"page.htm"}));
+    EXPECT_EQ(Binding.FileName(), Page);
+    EXPECT_TRUE(Binding.Identity().unchanged(before));
+    EXPECT_FALSE(Binding.ChangedOnDisk());
+    std::string text(OldText.size(), '\0');
+    Stream->ReadBufferAt(0, text.data(), static_cast<int32_t>(text.size()));
+    EXPECT_EQ(text, OldText);
+  }
+  // Nothing is left over that stops the next save.
+  Binding.Save(Page, editedText(*Stream, Prefix), true);
+  EXPECT_EQ(readAll(Page), Prefix + OldText);
+}
+
+TEST_F(FileBindingTest, WriterFailurePassesOnAndRemovesTheTemporary) {
+  open(Page);
+  auto failing = [](TStream& Dest) {
+    Dest.Write("partial", 7);
+    throw EReadError("Stream read error");
+  };
+  EXPECT_THROW(Binding.Save(Page, failing, true), EReadError);
+  EXPECT_EQ(readAll(Page), OldText);
+  EXPECT_EQ(Dir.names(), (std::vector<std::string>{"page.htm"}));
+}
+
+TEST_F(FileBindingTest, LockedFileCannotBeOpenedTwiceWithLocking) {
+  auto first = TFileBinding::OpenStream(Page, true);
+  EXPECT_THROW(TFileBinding::OpenStream(Page, true), EFOpenError);
+  EXPECT_NO_THROW(TFileBinding::OpenStream(Page, false));
+  first.reset();
+  EXPECT_NO_THROW(TFileBinding::OpenStream(Page, true));
+}
+
+TEST_F(FileBindingTest, PathsLongerThan255CharactersOpenAndSave) {
+  fs::path deep = Dir.path();
+  for (int i = 0; i < 6; ++i)
+    deep /= std::string(60, static_cast<char>('a' + i));
+  fs::create_directories(deep);
+  const std::string file = (deep / "page.htm").string();
+  ASSERT_GT(file.size(), 300u);
+  writeAll(file, OldText);
+  open(file);
+  EXPECT_EQ(Binding.FileName(), file);
+  Binding.Save(file, editedText(*Stream, Prefix), true);
+  EXPECT_EQ(readAll(file), Prefix + OldText);
+  EXPECT_EQ(readAll(deep / "page.BAK"), OldText);
+}
+
+// A child process saves a large text, slowly, and is killed at some point
+// of the save: the file holds the old or the new text, never a mixture or
+// nothing.
+TEST_F(FileBindingTest, KilledSaveLeavesTheOldOrTheNewContent) {
+  const std::string oldText(4 << 20, 'o');
+  const int chunk = 1 << 16;
+  const std::string newChunk(chunk, 'n');
+  const int chunks = 128;  // 8 MiB
+  const std::string newText = [&] {
+    std::string s;
+    for (int i = 0; i < chunks; ++i)
+      s += newChunk;
+    return s;
+  }();
+  int sawOld = 0, sawNew = 0;
+  // -1: once the temporary holds part of the text; -2: once saved.
+  for (int delayMs : {-1, 0, 2, 5, 10, 20, 40, 80, 160, -2}) {
+    SCOPED_TRACE(delayMs);
+    writeAll(Page, oldText);
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TFileBinding binding;
+      auto stream = TFileBinding::OpenStream(Page, false);
+      binding.Bind(Page, *stream);
+      binding.Save(Page, [&](TStream& Dest) {
+        for (int i = 0; i < chunks; ++i) {
+          Dest.Write(newChunk.data(), chunk);
+          ::usleep(1000);
+        }
+      }, true);
+      char done = 1;
+      (void)!::write(saved[1], &done, 1);
+      ::pause();  // saved: wait for the kill
+      ::_exit(0);
+    }
+    ::close(saved[1]);
+    if (delayMs == -2) {
+      char done = 0;
+      ASSERT_EQ(::read(saved[0], &done, 1), 1);
+    } else if (delayMs == -1) {
+      // Wait until the temporary holds part of the text.
+      const fs::path temp = Dir / "page.$$$";
+      for (int i = 0; i < 5000; ++i) {
+        std::error_code ec;
+        if (fs::file_size(temp, ec) > 0 && !ec)
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(saved[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const std::string now = readAll(Page);
+    const bool isOld = now == oldText, isNew = now == newText;
+    EXPECT_TRUE(isOld || isNew) << "size " << now.size();
+    sawOld += isOld;
+    sawNew += isNew;
+
+    // A temporary left by the killed save does not stop the next one.
+    open(Page);
+    Binding.Save(Page, editedText(*Stream, Prefix), false);
+    EXPECT_EQ(readAll(Page).substr(0, Prefix.size()), Prefix);
+    EXPECT_FALSE(fs::exists(Dir / "page.$$$"));
+    Stream.reset();
+  }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+}
+
+} // namespace
