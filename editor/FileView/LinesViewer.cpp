@@ -133,7 +133,7 @@ void TLinesViewer::SetQuickKey(TKeyDefinition Key)
 
 void TLinesViewer::GetKeyHandler(int Index, TKeyHandler& Handler)
 {
-    // Called when the command runs, so overrides of the commands take part.
+    // Each handler dispatches when it runs, so overridden commands are used.
     switch (Index) {
     case kiAltCopy:
     case kiCopy: Handler = [this] { CopyToClipboard(); }; break;

@@ -225,6 +225,8 @@ public:
     virtual void DrawLineText();
     virtual void Clear();
     virtual int32_t GetCaretOffset();
+    // A column block arrives with its left column first; pixel bounds an
+    // override derives from it must stay ordered as well.
     virtual void SetSelection(TPoint Start, TPoint End, TSelModes Mode);
     virtual bool FindPattern(const std::string& S, uint16_t Options);
     virtual void XToColumn(int32_t& X, int32_t& Col);

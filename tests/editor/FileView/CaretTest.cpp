@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -384,4 +385,44 @@ TEST_F(Caret, HorizontalScrollKeepsTheCaretOnItsTextWhileVisible)
     EXPECT_EQ(v->HorzOffset, 200);
     EXPECT_EQ(v->CaretX, 0);
     EXPECT_EQ(v->CaretCol, 25);
+}
+
+TEST_F(Caret, ThumbAndWheelOnTheWidget)
+{
+    Make(Numbered(100));
+    Put(0, 3);
+    auto* bar = v->verticalScrollBar();
+    // the thumb held: the view follows it, the thumb stays where the mouse has it
+    bar->setSliderDown(true);
+    bar->setSliderPosition(30);
+    EXPECT_EQ(v->TopLine, 30);
+    EXPECT_EQ(v->CaretLine, 30 + v->CaretRow);
+    bar->setSliderPosition(32);
+    EXPECT_EQ(v->TopLine, 32);
+    bar->setSliderDown(false);
+    EXPECT_EQ(bar->value(), 32);
+
+    QPoint centre = v->viewport()->rect().center();
+    QWheelEvent down(centre, v->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->viewport(), &down);
+    EXPECT_EQ(v->TopLine, 35); // three lines a notch
+    EXPECT_EQ(bar->value(), 35);
+    ExpectInvariant();
+}
+
+TEST_F(Caret, PaintingCanBeSuspended)
+{
+    Make(Numbered(100));
+    QTest::qWaitForWindowExposed(v.get());
+    v->SetPaintEnabled(false);
+    v->Paints = 0;
+    v->GotoLine(60); // the bar is frozen meanwhile
+    EXPECT_NE(v->verticalScrollBar()->value(), v->TopLine);
+    v->viewport()->repaint();
+    EXPECT_EQ(v->Paints, 0);
+    v->SetPaintEnabled(true);
+    v->viewport()->repaint();
+    EXPECT_GT(v->Paints, 0);
+    EXPECT_EQ(v->verticalScrollBar()->value(), v->TopLine);
 }

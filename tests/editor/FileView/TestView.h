@@ -175,8 +175,10 @@ public:
             ++o;
         Q = PosFromOffset(o);
     }
+    int Paints = 0;
     void PaintLines(int32_t Y, int32_t FirstLine, int32_t Count) override
     {
+        ++Paints;
         QPainter* p = Canvas();
         for (int32_t i = 0; i < Count && FirstLine + i < int32_t(Lines.size()); ++i)
             p->drawText(LeftMargin - HorzOffset, Y + i * LH + LH - 4,
