@@ -346,3 +346,28 @@ TEST(LinesViewerKeys, TabIsAKeyUnlessWantTabsIsOff)
     EXPECT_TRUE(other->hasFocus());
     EXPECT_EQ(typed, "\t");
 }
+
+TEST(LinesViewerKeys, ShiftAndAltSelectionFromRealKeys)
+{
+    auto v = ShownView({"0123456789", "0123456789", "0123456789"});
+    QTest::keyClick(v.get(), Qt::Key_Right);
+    QTest::keyClick(v.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(v.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(v->SelMode, selStream);
+    EXPECT_EQ(v->SelStart, (TPoint{1, 0}));
+    EXPECT_EQ(v->SelEnd, (TPoint{2, 1}));
+    QTest::keyClick(v.get(), Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(v->SelEnd, (TPoint{10, 2}));
+
+    QTest::keyClick(v.get(), Qt::Key_Home, Qt::ControlModifier); // a plain move drops it
+    EXPECT_EQ(v->SelMode, selNone);
+    QTest::keyClick(v.get(), Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(v.get(), Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(v.get(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(v->SelMode, selColumn);
+    EXPECT_EQ(v->SelStart, (TPoint{0, 0}));
+    EXPECT_EQ(v->SelEnd, (TPoint{2, 1}));
+    QTest::keyClick(v.get(), Qt::Key_Escape); // cancels, caret stays
+    EXPECT_EQ(v->SelMode, selNone);
+    EXPECT_EQ(v->CaretLine, 1);
+}
