@@ -1,6 +1,7 @@
 #include "shell/MDIEdit.h"
 
 #include "shell/MDIFrame.h"
+#include "shell/model/Prodata.h"
 #include "platform/Prompter.h"
 
 #include <QAction>
@@ -116,7 +117,7 @@ void TEditForm::closeEvent(QCloseEvent* event)
 void TEditForm::FormClose()
 {
     closed_ = true;
-    // Project members leave the open-files list here (with the project model).
+    if (Tag > 0 && frame_.Project) frame_.Project->RemoveOpenFile(FileName);
     frame_.DeleteFileTab(TabIndex);
     TabIndex = -1;
 }
@@ -148,5 +149,9 @@ void TEditForm::SetWordWrap() {}
 void TEditForm::ApplyFont(const QFont&) {}
 void TEditForm::EditBlock(int) {}
 void TEditForm::UndoRedo(bool) {}
+void TEditForm::ApplyCaseStyle(int) {}
+void TEditForm::ApplyUndoLevel(int) {}
+void TEditForm::InsertText(const std::string&) {}
+void TEditForm::InsertTags(const std::string&, const std::string&, int32_t) {}
 
 } // namespace velanu

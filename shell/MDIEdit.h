@@ -58,6 +58,10 @@ public:
     void ApplyFont(const QFont& font);
     void EditBlock(int tag);
     void UndoRedo(bool undo);
+    void ApplyCaseStyle(int caseStyle);
+    void ApplyUndoLevel(int levels);
+    void InsertText(const std::string& text);
+    void InsertTags(const std::string& open, const std::string& close, int32_t caretOffset);
 
     // The editor's state word (none yet: an empty text).
     uint16_t EditorState() const { return esEmpty; }

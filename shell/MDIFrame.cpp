@@ -1,10 +1,15 @@
 #include "shell/MDIFrame.h"
 
 #include "shell/About.h"
+#include "shell/Ed_set.h"
 #include "shell/MDIEdit.h"
+#include "shell/Sfile.h"
+#include "shell/model/ConfigFile.h"
+#include "shell/model/Prodata.h"
+#include "tags/QtTagDialogs.h"
+#include "tags/Tags.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
-#include "platform/SettingsDir.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -44,16 +49,6 @@ const char* const kHintDutch =
     "De laatste helpfiles staan op de homepage. Klik op Help|About en daarna op Velanu. "
     "Voor offline gebruik is het handig om Verify Documents uit te zetten. Bij Netscape zit "
     "deze optie onder Options|Network Preferences...|Cache.";
-
-struct UserDefault { const char* hint; const char* open; const char* close; };
-const UserDefault kUserDefaults[5] = {
-    {"", "", ""},
-    {"Preformatted", "<PRE>", "</PRE>"},
-    {"Definition list", "<DL><DT>", "<DD></DL>"},
-    {"Bad taste", "<BLINK>", "</BLINK>"},
-    {"Link attribute: mouse-over event",
-     "onMouseOver=\"window.status='Velanu says hello!'; return true\"", ""},
-};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
@@ -188,6 +183,7 @@ void TFrameForm::BuildMenus()
     Upload1 = pending(addItem(File2, "Upload1", "&Upload..."));
     FileCaption5 = addSeparator(File2, "FileCaption5");
     Exit2 = addItem(File2, "Exit2", "E&xit");
+    connect(RemoveFile1, &QAction::triggered, this, &TFrameForm::RemoveFile1Click);
     connect(Exit2, &QAction::triggered, this, &TFrameForm::Exit1Click);
 
     Edit1 = bar->addMenu("&Edit");
@@ -465,67 +461,91 @@ void TFrameForm::BuildStatusBar()
     DragPanel->setCursor(Qt::SplitHCursor);
     panel(PathNamePanel, "PathNamePanel", 0);
     PathNamePanel->setToolTip("Click right for projects menu");
+    ProjectsPopup = new QMenu(this);
+    ProjectsPopup->setObjectName("ProjectsPopup");
+    for (QLabel* l : {DragPanel, PathNamePanel}) {
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(l, &QLabel::customContextMenuRequested, this, [this, l](const QPoint& at) {
+            if (!ProjectsPopup->isEmpty()) ProjectsPopup->popup(l->mapToGlobal(at));
+        });
+    }
 }
 
 // ---- Start-up -------------------------------------------------------------
 
 void TFrameForm::FormCreate()
 {
-    // The shared objects come first (the on-disk replacer and the tag
-    // generator join here once they are part of the program).
+    // The shared objects first (the on-disk replacer joins here once it is
+    // part of the program); the generator's results go to the active child.
+    Tags = std::make_unique<TBasicTags>(std::make_unique<TQtTagDialogs>(this));
+    Tags->OnInsertText = [this](TBasicTags&, const std::string& text) {
+        if (TEditForm* c = ActiveChild()) c->InsertText(text);
+    };
+    Tags->OnInsertTagPair = [this](TBasicTags&, const std::string& open, const std::string& close,
+                                   int32_t caretOffset) {
+        if (TEditForm* c = ActiveChild()) c->InsertTags(open, close, caretOffset);
+    };
     FontColor = "FFFFFF";
     SaveFirstMessage = kSaveFirst;
     SearchText.clear();
 
-    iniFileName_ = settingsFile("VELANU.INI");
-    IniFile ini(iniFileName_);
+    iniFileName_ = ConfigFileName();
+    IniFile ini = OpenConfigFile(iniFileName_);
 
-    if (ini.ReadInteger("Sitevane", "ProjectCount", 0) == 0) {
+    if (IsFirstRun(ini)) {
         int result = mrCancel;
         if (installWizard()) result = installWizard()(*this);
-        if (result != mrOk)
-            prompter().MessageDlg("Not ok.", mtInformation, mbOK);
+        if (result != mrOk) prompter().MessageDlg("Not ok.", mtInformation, mbOK);
         // Whatever the wizard wrote is read below.
     }
 
-    move(ini.ReadInteger("Sitevane", "OFFSETX", 10), ini.ReadInteger("Sitevane", "OFFSETY", 10));
-    resize(ini.ReadInteger("Sitevane", "Width", 608), ini.ReadInteger("Sitevane", "Height", 228));
-    ProjectFileDialogWidth = ini.ReadInteger("Sitevane", "ProjectFileDialogWidth", 297);
-    EditorFont = QFont(q(ini.ReadString("Sitevane", "FontName", "arial")));
-    int size = ini.ReadInteger("Sitevane", "FontSize", 10);
-    if (size > 0) EditorFont.setPointSize(size);
+    const TFrameSettings fs = ReadFrameSettings(ini);
+    move(fs.Left, fs.Top);
+    resize(fs.Width, fs.Height);
+    ProjectFileDialogWidth = fs.ProjectFileDialogWidth;
+    EditorFont = QFont(q(fs.FontName));
+    if (fs.FontSize > 0) EditorFont.setPointSize(fs.FontSize);
+    WordWrap1->setChecked(fs.WordWrap);
+    URLDialog1->setChecked(fs.URLDialog);
+    ImageDialog1->setChecked(fs.ImageDialog);
+    HTMtoHTML = fs.HTMtoHTML;
+    ChildMaximized = fs.ChildMaximized;
+    PaintBox1->setFixedWidth(std::max(0, fs.ColorBar));
 
-    WordWrap1->setChecked(ini.ReadBool("Sitevane", "WordWrap", true));
-    URLDialog1->setChecked(ini.ReadBool("Sitevane", "URLDialog", false));
-    ImageDialog1->setChecked(ini.ReadBool("Sitevane", "ImageDialog", false));
+    const TEditorSettings es = ReadEditorSettings(ini);
+    Tags->SetCaseStyle(uint8_t(es.CaseStyle));
+    Tags->SetParagraphStyle(uint8_t(es.ParagraphStyle));
+    Tags->SetParagraphTags(es.ParagraphOpen, es.ParagraphClose);
+    Strong = es.Strong;
+    Emphasis = es.Emphasis;
+    FakeWWW = es.FakeWWW;
+    UndoLevel = es.UndoLevel;
 
-    HTMtoHTML = ini.ReadBool("Sitevane", "HTMtoHTML", true);
-    ChildMaximized = ini.ReadBool("Sitevane", "ChildMaximized", false);
-    PaintBox1->setFixedWidth(std::max(0, ini.ReadInteger("Sitevane", "ColorBar", 0)));
-
-    Strong = ini.ReadBool("Editor", "Strong", false);
-    Emphasis = ini.ReadBool("Editor", "Emphasis", false);
-    FakeWWW = ini.ReadBool("Editor", "FakeWWW", true);
-    UndoLevel = ini.ReadInteger("Editor", "UndoLevel", 10);
-
+    const TUserButtons ub = ReadUserButtons(ini);
     for (int n = 1; n <= 4; ++n) {
-        const std::string N = std::to_string(n);
-        UserButton[n]->setToolTip(q(ini.ReadString(
-            "UserDefined", "Hint" + N,
-            std::string(kUserDefaults[n].hint) + ", click right to customize")));
-        OpenTags[n] = ini.ReadString("UserDefined", "OpenTag" + N, kUserDefaults[n].open);
-        CloseTags[n] = ini.ReadString("UserDefined", "CloseTag" + N, kUserDefaults[n].close);
+        const TUserButton& b = ub[size_t(n - 1)];
+        UserButton[n]->setToolTip(q(b.Hint));
+        OpenTags[n] = b.OpenTag;
+        CloseTags[n] = b.CloseTag;
     }
 
-    // No project model in this build yet: the frame runs without a project.
-    RetainOpenFiles1->setChecked(false);
+    Project = std::make_unique<TRootDir>();
+    Project->SetIniFile(iniFileName_);
+    RetainOpenFiles1->setChecked(!Project->NoProject && Project->RetainOpenFiles);
+    if (!Project->NoProject) {
+        setWindowTitle(q("Velanu [" + Project->Name + "]"));
+        OpenFileDialogInitialDir = Project->GetHTMLDir();
+        ShowProjectMenuItems();
+        FillProjectsPopup();
+    }
 
-    RunNetscape = ini.ReadBool("Browsers", "RunNetscape", false);
-    RunExplorer = ini.ReadBool("Browsers", "RunExplorer", false);
-    RunMosaic = ini.ReadBool("Browsers", "RunMosaic", false);
-    NetscapePath = ini.ReadString("Browsers", "Netscape", "None");
-    ExplorerPath = ini.ReadString("Browsers", "Explorer", "None");
-    MosaicPath = ini.ReadString("Browsers", "Mosaic", "None");
+    const TBrowserSettings bs = ReadBrowserSettings(ini);
+    RunNetscape = bs.RunNetscape;
+    RunExplorer = bs.RunExplorer;
+    RunMosaic = bs.RunMosaic;
+    NetscapePath = bs.NetscapePath;
+    ExplorerPath = bs.ExplorerPath;
+    MosaicPath = bs.MosaicPath;
 
     ReopenPending = true;
 }
@@ -542,9 +562,33 @@ void TFrameForm::showEvent(QShowEvent* event)
 
 void TFrameForm::FormShow()
 {
-    if (!ReopenPending) return;
-    // The retained files of the current project come with the project model.
-    ReopenPending = false;
+    // A list left from a run that had retaining on is not reopened.
+    if (!ReopenPending || !Project->RetainOpenFiles || Project->OpenFiles.empty()) {
+        ReopenPending = false;
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        TFrameForm& f;
+        ~Restore() { QApplication::restoreOverrideCursor(); f.ReopenPending = false; }
+    } restore{*this};
+    size_t i = 0;
+    while (i < Project->OpenFiles.size()) {
+        const std::string name = Project->OpenFiles[i];
+        if (Project->CheckFile(name)) {
+            // A child that takes the file keeps it listed; one that cannot
+            // leaves it retained for a later run.
+            if (ReopenChild) ReopenChild(*this, name);
+            ++i;
+        } else {
+            // CheckFile has taken it off the list: the next entry moved up.
+            QApplication::restoreOverrideCursor();
+            prompter().MessageDlg(name + " does not exist anymore and has been" +
+                                      " removed from the projectlist.",
+                                  mtInformation, mbOK);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
 }
 
 // ---- Shut-down ------------------------------------------------------------
@@ -569,34 +613,40 @@ void TFrameForm::FormDestroy()
 {
     if (destroyed_) return;
     destroyed_ = true;
-    IniFile ini(iniFileName_);
-    const QPoint at = pos();
-    ini.Update([&](IniDocument& d) {
-        auto put = [&](const char* key, const std::string& v) { d.set("Sitevane", key, v); };
-        auto num = [&](const char* key, int v) { put(key, std::to_string(v)); };
-        auto flag = [&](const char* key, bool v) { put(key, v ? "1" : "0"); };
-        put("Version", "Beta 3e");
-        num("OFFSETY", at.y());
-        num("OFFSETX", at.x());
-        num("Height", height());
-        num("Width", width());
-        num("ProjectFileDialogWidth", ProjectFileDialogWidth);
-        put("FontName", s(EditorFont.family()));
-        num("FontSize", EditorFont.pointSize());
-        flag("WordWrap", WordWrap1->isChecked());
-        flag("RetainOpenFiles", RetainOpenFiles1->isChecked());
-        flag("URLDialog", URLDialog1->isChecked());
-        flag("ImageDialog", ImageDialog1->isChecked());
-        flag("ChildMaximized", ChildMaximized);
-        num("ColorBar", PaintBox1->width());
-        for (int n = 1; n <= 4; ++n) {
-            const std::string N = std::to_string(n);
-            d.set("UserDefined", "Hint" + N, s(UserButton[n]->toolTip()));
-            d.set("UserDefined", "OpenTag" + N, OpenTags[n]);
-            d.set("UserDefined", "CloseTag" + N, CloseTags[n]);
-        }
-        return true;
-    });
+    if (Project) Project->SavePalette();
+    IniFile ini = OpenConfigFile(iniFileName_);
+    TFrameSettings fs;
+    fs.Top = pos().y();
+    fs.Left = pos().x();
+    fs.Height = height();
+    fs.Width = width();
+    fs.ProjectFileDialogWidth = ProjectFileDialogWidth;
+    fs.FontName = s(EditorFont.family());
+    fs.FontSize = EditorFont.pointSize();
+    fs.WordWrap = WordWrap1->isChecked();
+    fs.URLDialog = URLDialog1->isChecked();
+    fs.ImageDialog = ImageDialog1->isChecked();
+    fs.ChildMaximized = ChildMaximized;
+    fs.ColorBar = PaintBox1->width();
+    WriteFrameSettings(ini, fs, Project && Project->RetainOpenFiles);
+    TUserButtons ub;
+    for (int n = 1; n <= 4; ++n)
+        ub[size_t(n - 1)] = {s(UserButton[n]->toolTip()), OpenTags[n], CloseTags[n]};
+    WriteUserButtons(ini, ub);
+    if (Project && !Project->NoProject) Project->SaveOpenFiles();
+}
+
+void TFrameForm::FillProjectsPopup()
+{
+    IniFile ini = OpenConfigFile(iniFileName_);
+    for (int n = 1; n <= Project->ProjectCount; ++n) {
+        QAction* item = ProjectsPopup->addAction(
+            q(ini.ReadString(projectkeys::ProjectSection(n), "Name", "None")));
+        item->setProperty("Tag", n);
+        // Switching projects comes with the project switch; until then the
+        // list only shows which projects there are.
+        item->setEnabled(false);
+    }
 }
 
 void TFrameForm::Exit1Click() { close(); }
@@ -706,10 +756,11 @@ void TFrameForm::TabSetClick(int index)
     }
 }
 
-void TFrameForm::ShowPathName(QObject*, const std::string& fileName, int)
+void TFrameForm::ShowPathName(QObject*, const std::string& fileName, int tag)
 {
-    // Web addresses of project files come with the project model.
-    PathNamePanel->setText("  " + QString::fromLocal8Bit(fileName.c_str()));
+    std::string shown = fileName;
+    if (tag > 0 && FakeWWW && Project && !Project->WWW.empty()) shown = Project->FileToURL(fileName);
+    PathNamePanel->setText("  " + QString::fromLocal8Bit(shown.c_str()));
 }
 
 void TFrameForm::RefreshPathPanel()
@@ -720,6 +771,50 @@ void TFrameForm::RefreshPathPanel()
 void TFrameForm::ApplyEditorFont()
 {
     for (TEditForm* c : Children()) c->ApplyFont(EditorFont);
+}
+
+void TFrameForm::ApplyCaseStyle()
+{
+    for (TEditForm* c : Children()) c->ApplyCaseStyle(Tags->CaseStyle);
+}
+
+void TFrameForm::ApplyUndoLevel()
+{
+    for (TEditForm* c : Children()) c->ApplyUndoLevel(UndoLevel);
+}
+
+// ---- Project files --------------------------------------------------------
+
+TEditForm* TFrameForm::FindChild(const std::string& fileName) const
+{
+    // Linux names are case-sensitive: the same spelling after folding "//"
+    // and "/./" names the same file.
+    const std::string wanted = CleanPath(fileName);
+    for (TEditForm* c : Children())
+        if (!c->FileName.empty() && CleanPath(c->FileName) == wanted) return c;
+    return nullptr;
+}
+
+void TFrameForm::KillChild(const std::string& fileName)
+{
+    if (TEditForm* c = FindChild(fileName)) c->Close1Click();
+}
+
+void TFrameForm::ReleaseProjectChild(const std::string& fileName)
+{
+    TEditForm* c = FindChild(fileName);
+    if (!c || c->Tag <= 0) return;
+    Project->RemoveOpenFile(c->FileName);
+    c->Tag = 0;
+}
+
+void TFrameForm::RemoveFile1Click()
+{
+    TSelectFileForm picker(*this);
+    picker.Fill(Project->ReadFileList(projectkeys::AllHTML));
+    picker.setWindowTitle("Remove From Project");
+    picker.SetMultiSelect(false);
+    picker.exec();
 }
 
 // ---- Commands on the active child -----------------------------------------
@@ -746,12 +841,15 @@ void TFrameForm::OptionsClick(QObject* sender)
         if (TEditForm* c = ActiveChild()) c->SetFont();
     } else if (sender == WordWrap1) {
         if (TEditForm* c = ActiveChild()) c->SetWordWrap();
+    } else if (sender == RetainOpenFiles1) {
+        Project->RetainOpenFiles = RetainOpenFiles1->isChecked();
     }
 }
 
 void TFrameForm::Editor1Click()
 {
-    // The editor settings dialog joins with the tag generator it edits.
+    TEditorSettingsForm settings(*this);
+    settings.exec();
 }
 
 void TFrameForm::About1Click()

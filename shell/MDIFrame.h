@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class QToolButton;
 namespace velanu {
 
 class TEditForm;
-class IniFile;
+class TBasicTags;
+class TRootDir;
 
 class TFrameForm : public QMainWindow {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
     ~TFrameForm() override;
 
     // ---- Shared state (read and written by children and dialogs) ----
+    std::unique_ptr<TBasicTags> Tags;
+    std::unique_ptr<TRootDir> Project;
     std::string FontColor;         // six hex digits, blue green red
     std::string BodyTag;
     QFont EditorFont;
@@ -71,6 +75,8 @@ public:
            *DragPanel = nullptr, *PathNamePanel = nullptr;
     QWidget* PaintBox1 = nullptr;
     QTabBar* TabSet = nullptr;
+    QMenu* ProjectsPopup = nullptr;
+    std::string OpenFileDialogInitialDir;
 
     QMenu *File2 = nullptr, *Edit1 = nullptr, *Search1 = nullptr, *Tags1 = nullptr,
           *Assistants1 = nullptr, *Options2 = nullptr, *Window1 = nullptr, *Help2 = nullptr;
@@ -124,6 +130,17 @@ public:
     void ShowPathName(QObject* sender, const std::string& fileName, int tag);
     void RefreshPathPanel();
     void ApplyEditorFont();
+    void ApplyCaseStyle();
+    void ApplyUndoLevel();
+    void FillProjectsPopup();
+
+    // ---- Project files ----
+    // Closes the first child editing fileName (with its question).
+    void KillChild(const std::string& fileName);
+    // The child editing fileName stops being a project file.
+    void ReleaseProjectChild(const std::string& fileName);
+    TEditForm* FindChild(const std::string& fileName) const;
+    void RemoveFile1Click();
 
     // ---- Commands ----
     void Exit1Click();
@@ -134,8 +151,11 @@ public:
     void HintSectionClick(QObject* sender);
     void OptionsClick(QObject* sender);
 
-    // Start-up, the reopen of retained files, shut-down.
+    // The reopen of the retained files of the current project.
     void FormShow();
+    // Opens a retained project file in a new child; false when no child
+    // could take it (it then stays retained).
+    std::function<bool(TFrameForm&, const std::string&)> ReopenChild;
 
 signals:
     // The frame's close was accepted; the program ends.

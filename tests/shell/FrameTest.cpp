@@ -25,8 +25,8 @@ TEST_F(FrameStartTest, FirstStartRunsTheWizardFirstAndUsesEveryDefault)
     });
     TFrameForm& f = start();
     EXPECT_TRUE(seenWhenWizardRan.empty());
-    ASSERT_GE(prompts_.texts().size(), 1u);
-    EXPECT_EQ(prompts_.texts()[0], "Not ok.");
+    EXPECT_EQ(prompts_.texts(),
+              (std::vector<std::string>{"Not ok.", "No default project available."}));
     EXPECT_EQ(f.pos(), QPoint(10, 10));
     EXPECT_EQ(f.size(), QSize(608, 228));
     EXPECT_EQ(f.EditorFont.family(), "arial");
@@ -165,9 +165,9 @@ TEST_F(FrameMenuTest, HelpHintsAndExit)
     TFrameForm& f = start();
     f.Dutch1->trigger();
     f.English1->trigger();
-    ASSERT_EQ(prompts_.texts().size(), 3u);   // "Not ok." first
-    EXPECT_EQ(prompts_.texts()[1].rfind("De laatste helpfiles staan op de homepage.", 0), 0u);
-    EXPECT_EQ(prompts_.texts()[2].rfind("The most recent version of the helpfiles", 0), 0u);
+    ASSERT_EQ(prompts_.texts().size(), 4u);   // the two start-up boxes first
+    EXPECT_EQ(prompts_.texts()[2].rfind("De laatste helpfiles staan op de homepage.", 0), 0u);
+    EXPECT_EQ(prompts_.texts()[3].rfind("The most recent version of the helpfiles", 0), 0u);
     bool closed = false;
     QObject::connect(&f, &TFrameForm::Closed, [&] { closed = true; });
     f.Exit2->trigger();
