@@ -9,6 +9,18 @@ ScriptedPrompter& defaultPrompter()
     return silent;
 }
 Prompter* current = nullptr;
+
+PromptRecord record(const char* kind, std::string text, TMsgDlgType type,
+                    TMsgDlgButtons buttons, std::string caption)
+{
+    PromptRecord r;
+    r.kind = kind;
+    r.text = std::move(text);
+    r.type = type;
+    r.buttons = buttons;
+    r.caption = std::move(caption);
+    return r;
+}
 } // namespace
 
 Prompter& prompter() { return current ? *current : defaultPrompter(); }
@@ -51,7 +63,7 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::take(PromptRecord& rec
 TModalResult ScriptedPrompter::MessageDlg(const std::string& text, TMsgDlgType type,
                                           TMsgDlgButtons buttons)
 {
-    PromptRecord rec{"MessageDlg", text, type, buttons, {}, false};
+    PromptRecord rec = record("MessageDlg", text, type, buttons, {});
     auto a = take(rec);
     if (a && std::holds_alternative<TModalResult>(*a)) return std::get<TModalResult>(*a);
     if (buttons & mbCancel) return mrCancel;
@@ -61,7 +73,7 @@ TModalResult ScriptedPrompter::MessageDlg(const std::string& text, TMsgDlgType t
 
 void ScriptedPrompter::ShowMessage(const std::string& caption, const std::string& text)
 {
-    PromptRecord rec{"ShowMessage", text, mtCustom, mbOK, caption, false};
+    PromptRecord rec = record("ShowMessage", text, mtCustom, mbOK, caption);
     // A plain box needs no answer; take one only if the script has a result queued.
     if (!script_.empty() && std::holds_alternative<TModalResult>(script_.front())) {
         script_.pop_front();
@@ -73,7 +85,8 @@ void ScriptedPrompter::ShowMessage(const std::string& caption, const std::string
 bool ScriptedPrompter::InputQuery(const std::string& caption, const std::string& prompt,
                                   std::string& value)
 {
-    PromptRecord rec{"InputQuery", prompt, mtCustom, 0, caption, false};
+    PromptRecord rec = record("InputQuery", prompt, mtCustom, 0, caption);
+    rec.value = value;
     auto a = take(rec);
     if (!a || !std::holds_alternative<std::string>(*a)) return false;
     value = std::get<std::string>(*a);
@@ -82,7 +95,8 @@ bool ScriptedPrompter::InputQuery(const std::string& caption, const std::string&
 
 std::vector<std::string> ScriptedPrompter::OpenFile(const FileDialogRequest& request)
 {
-    PromptRecord rec{"OpenFile", request.title, mtCustom, 0, request.filter, false};
+    PromptRecord rec = record("OpenFile", request.title, mtCustom, 0, request.filter);
+    rec.request = request;
     auto a = take(rec);
     if (!a || !std::holds_alternative<std::vector<std::string>>(*a)) return {};
     return std::get<std::vector<std::string>>(*a);
@@ -90,7 +104,8 @@ std::vector<std::string> ScriptedPrompter::OpenFile(const FileDialogRequest& req
 
 std::optional<std::string> ScriptedPrompter::SaveFile(const FileDialogRequest& request)
 {
-    PromptRecord rec{"SaveFile", request.title, mtCustom, 0, request.filter, false};
+    PromptRecord rec = record("SaveFile", request.title, mtCustom, 0, request.filter);
+    rec.request = request;
     auto a = take(rec);
     if (!a || !std::holds_alternative<std::vector<std::string>>(*a)) return std::nullopt;
     const auto& v = std::get<std::vector<std::string>>(*a);
@@ -101,7 +116,7 @@ std::optional<std::string> ScriptedPrompter::SaveFile(const FileDialogRequest& r
 std::optional<std::string> ScriptedPrompter::ChooseFolder(const std::string& caption,
                                                           const std::string& initialDir)
 {
-    PromptRecord rec{"ChooseFolder", caption, mtCustom, 0, initialDir, false};
+    PromptRecord rec = record("ChooseFolder", caption, mtCustom, 0, initialDir);
     auto a = take(rec);
     if (!a || !std::holds_alternative<std::vector<std::string>>(*a)) return std::nullopt;
     const auto& v = std::get<std::vector<std::string>>(*a);
@@ -111,7 +126,7 @@ std::optional<std::string> ScriptedPrompter::ChooseFolder(const std::string& cap
 
 std::optional<ColorDialogResult> ScriptedPrompter::ChooseColor(const ColorDialogRequest&)
 {
-    PromptRecord rec{"ChooseColor", {}, mtCustom, 0, {}, false};
+    PromptRecord rec = record("ChooseColor", {}, mtCustom, 0, {});
     auto a = take(rec);
     if (!a || !std::holds_alternative<ColorDialogResult>(*a)) return std::nullopt;
     return std::get<ColorDialogResult>(*a);
@@ -119,7 +134,7 @@ std::optional<ColorDialogResult> ScriptedPrompter::ChooseColor(const ColorDialog
 
 std::optional<FontChoice> ScriptedPrompter::ChooseFont(const FontChoice& initial)
 {
-    PromptRecord rec{"ChooseFont", initial.name, mtCustom, 0, {}, false};
+    PromptRecord rec = record("ChooseFont", initial.name, mtCustom, 0, {});
     auto a = take(rec);
     if (!a || !std::holds_alternative<FontChoice>(*a)) return std::nullopt;
     return std::get<FontChoice>(*a);

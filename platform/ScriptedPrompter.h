@@ -15,8 +15,10 @@ struct PromptRecord {
     std::string text;      // the message, prompt or dialog title
     TMsgDlgType type = mtCustom;
     TMsgDlgButtons buttons = 0;
-    std::string caption;
+    std::string caption;   // caption; the filter of a file dialog; a folder chooser's start
     bool answered = false;
+    FileDialogRequest request;   // OpenFile and SaveFile: the whole request
+    std::string value;           // InputQuery: the text the box started with
 };
 
 class ScriptedPrompter : public Prompter {
