@@ -6,6 +6,7 @@
 #include "shell/Sfile.h"
 #include "shell/model/ConfigFile.h"
 #include "shell/model/Prodata.h"
+#include "editor/FastFind/FastReplacer.h"
 #include "tags/QtTagDialogs.h"
 #include "tags/Tags.h"
 #include "platform/IniFile.h"
@@ -475,8 +476,8 @@ void TFrameForm::BuildStatusBar()
 
 void TFrameForm::FormCreate()
 {
-    // The shared objects first (the on-disk replacer joins here once it is
-    // part of the program); the generator's results go to the active child.
+    // The shared objects first; the generator's results go to the active child.
+    Replacer = std::make_unique<TFastReplacer>();
     Tags = std::make_unique<TBasicTags>(std::make_unique<TQtTagDialogs>(this));
     Tags->OnInsertText = [this](TBasicTags&, const std::string& text) {
         if (TEditForm* c = ActiveChild()) c->InsertText(text);
@@ -705,6 +706,10 @@ QMdiSubWindow* TFrameForm::AddChild(TEditForm* child)
     const bool first = ChildCount() == 0;
     QMdiSubWindow* w = MdiArea->addSubWindow(child);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    connect(w, &QMdiSubWindow::windowStateChanged, child,
+            [child](Qt::WindowStates, Qt::WindowStates now) {
+                child->FormResize(now.testFlag(Qt::WindowMaximized));
+            });
     if (first && ChildMaximized) w->showMaximized();
     else w->show();
     return w;

@@ -29,6 +29,7 @@ namespace velanu {
 
 class TEditForm;
 class TBasicTags;
+class TFastReplacer;
 class TRootDir;
 
 class TFrameForm : public QMainWindow {
@@ -44,6 +45,7 @@ public:
     ~TFrameForm() override;
 
     // ---- Shared state (read and written by children and dialogs) ----
+    std::unique_ptr<TFastReplacer> Replacer;   // on-disk search of the project
     std::unique_ptr<TBasicTags> Tags;
     std::unique_ptr<TRootDir> Project;
     std::string FontColor;         // six hex digits, blue green red
