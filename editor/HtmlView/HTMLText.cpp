@@ -1,0 +1,260 @@
+#include "editor/HtmlView/HTMLText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "platform/SafeSave.h"
+
+namespace velanu {
+
+namespace {
+
+
+int32_t Len(std::string_view S) { return static_cast<int32_t>(S.size()); }
+
+// The line break whose LF the search found at Lf: its first offset.
+int32_t BreakStart(THTMLText& Text, int32_t Lf) {
+  return Lf > 0 && Text.Read(Lf - 1, 1) == "\r" ? Lf - 1 : Lf;
+}
+
+} // namespace
+
+// --- TBufferHTMLText ---
+
+bool TBufferHTMLText::Find(int32_t& Pos, std::string_view S) {
+  return FBuffer.Search(Pos, S, frDown);
+}
+
+std::string TBufferHTMLText::Read(int32_t Pos, int32_t Count) {
+  std::string s;
+  FBuffer.GetText(Pos, Count, s);
+  return s;
+}
+
+int32_t TBufferHTMLText::Insert(int32_t Pos, std::string_view S) {
+  const int32_t before = FBuffer.Size();
+  FBuffer.InsertString(S, Pos);
+  return FBuffer.Size() - before;
+}
+
+void TBufferHTMLText::Delete(int32_t Pos, int32_t Count) { FBuffer.Delete(Pos, Count); }
+
+// --- commands ---
+
+std::string BuiltInTag(std::string_view Tag, int TagCase) {
+  std::string s(Tag);
+  if (TagCase == 1)
+    for (char& c : s)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string DocumentLineEnd(THTMLText& Text) {
+  int32_t lf = 0;
+  if (Text.Find(lf, "\n") && BreakStart(Text, lf) == lf)
+    return "\n";
+  return "\r\n";
+}
+
+THTMLEdit InsertTagsText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
+                         std::string_view OpenTag, std::string_view CloseTag,
+                         int32_t CaretOffset) {
+  THTMLEdit edit;
+  edit.Changed = true;
+  if (Sel.Active) {
+    Text.Insert(Sel.End, CloseTag);
+    Text.Insert(Sel.Start, OpenTag);
+    edit.ChangedFrom = Sel.Start;
+    edit.Caret = Sel.End + Len(OpenTag) + Len(CloseTag);
+  } else {
+    Text.Insert(Caret, std::string(OpenTag) + std::string(CloseTag));
+    edit.ChangedFrom = Caret;
+    edit.Caret = Caret + Len(OpenTag) + CaretOffset;
+  }
+  edit.SelEnd = edit.Caret;
+  return edit;
+}
+
+bool FindBodyTagText(THTMLText& Text, std::string& Tag, bool Delete, int32_t& Start) {
+  int32_t s = 0;
+  if (!Text.Find(s, "<BODY"))
+    return false;
+  Start = s;
+  int32_t g = s;
+  if (!Text.Find(g, ">"))
+    return false;
+  if (Delete)
+    Text.Delete(s, g - s + 1);
+  else
+    Tag = Text.Read(s, g - s + 1);
+  return true;
+}
+
+std::string GetBodyTagText(THTMLText& Text) {
+  std::string tag;
+  int32_t start = 0;
+  if (Text.Size() == 0 || !FindBodyTagText(Text, tag, false, start))
+    return {};
+  return tag;
+}
+
+THTMLEdit SetBodyTagText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
+                         std::string_view Value, int TagCase) {
+  std::string unused;
+  int32_t start = 0;
+  if (Text.Size() > 0 && FindBodyTagText(Text, unused, true, start)) {
+    Text.Insert(start, Value);
+    THTMLEdit edit;
+    edit.Changed = true;
+    edit.ChangedFrom = start;
+    edit.Caret = Caret;
+    edit.SelEnd = Sel.End;
+    return edit;
+  }
+  return InsertTagsText(Text, Sel, Caret, Value, TagCase == 1 ? "</body>" : "</BODY>", 0);
+}
+
+std::string GetTitleText(THTMLText& Text) {
+  if (Text.Size() == 0)
+    return {};
+  int32_t s = 0;
+  if (!Text.Find(s, "<TITLE>"))
+    return {};
+  const int32_t start = s + 7;
+  int32_t u = s;
+  if (!Text.Find(u, "</TITLE>"))
+    return {};
+  return Text.Read(start, u - start);
+}
+
+THTMLEdit RemoveTagsText(THTMLText& Text, const THTMLSelection& Sel, int32_t From) {
+  THTMLEdit edit;
+  edit.ChangedFrom = From;
+  int32_t selEnd = Sel.End;
+  int32_t p = std::max(0, From);
+  for (;;) {
+    int32_t a = p;
+    const bool foundOpen = Text.Find(a, "<");
+    p = a;
+    if (!foundOpen)
+      break;
+    int32_t b = a;
+    const bool foundClose = Text.Find(b, ">");
+    p = b;
+    if (!foundClose || (Sel.Active && b > selEnd))
+      break;
+    Text.Delete(a, b - a + 1);
+    edit.Changed = true;
+    p = a;
+    if (Sel.Active)
+      selEnd -= b - a + 1;
+  }
+  edit.Caret = p;
+  edit.SelEnd = selEnd;
+  return edit;
+}
+
+THTMLListEdit DefinitionListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
+                                 int TagCase) {
+  THTMLListEdit edit;
+  edit.Changed = true;
+  const std::string eol = DocumentLineEnd(Text);
+  if (!Sel.Active) {
+    Text.Insert(Caret, "<DL><DT>" + eol + "<DD>" + eol + "</DL>");
+    edit.ChangedFrom = Caret;
+    edit.Caret = edit.SelEnd = Caret + 8;
+    return edit;
+  }
+  edit.LineEnd = eol;
+  const std::string open = BuiltInTag("<DL><DT>", TagCase);
+  const std::string dd = BuiltInTag("<DD>", TagCase);
+  const std::string close = eol + BuiltInTag("</DL>", TagCase);
+  int32_t selEnd = Sel.End;
+  int32_t lf = Sel.Start;
+  if (Text.Find(lf, "\n") && lf < Sel.End) {
+    Text.Insert(Sel.End, close);
+    Text.Insert(lf + 1, dd);
+    Text.Insert(Sel.Start, open);
+    selEnd += Len(close) + Len(dd) + Len(open);
+  } else {
+    // One line: it becomes the term, with an empty definition after it.
+    const std::string rest = eol + dd + close;
+    Text.Insert(Sel.End, rest);
+    Text.Insert(Sel.Start, open);
+    selEnd += Len(rest) + Len(open);
+  }
+  edit.ChangedFrom = Sel.Start;
+  edit.Caret = edit.SelEnd = selEnd;
+  return edit;
+}
+
+THTMLListEdit MakeListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
+                           bool Ordered, int TagCase) {
+  THTMLListEdit edit;
+  edit.Changed = true;
+  const std::string eol = DocumentLineEnd(Text);
+  const std::string list = BuiltInTag(Ordered ? "<OL>" : "<UL>", TagCase);
+  const std::string close = BuiltInTag(Ordered ? "</OL>" : "</UL>", TagCase);
+  const std::string item = BuiltInTag("<LI>", TagCase);
+  if (!Sel.Active) {
+    Text.Insert(Caret, list + eol + item + eol + close);
+    edit.ChangedFrom = Caret;
+    edit.Caret = edit.SelEnd = Caret;
+    return edit;
+  }
+  const std::string head = list + eol + item;
+  int32_t e = Sel.End;
+  Text.Insert(Sel.Start, head);
+  e += Len(head);
+  int32_t q = Sel.Start + Len(head);
+  for (;;) {
+    int32_t lf = q;
+    if (!Text.Find(lf, "\n") || lf >= e)
+      break;
+    Text.Insert(lf + 1, item);
+    q = lf + 1 + Len(item);
+    e += Len(item);
+  }
+  const std::string tail = eol + close + eol;
+  Text.Insert(e, tail);
+  edit.ChangedFrom = Sel.Start;
+  edit.Caret = edit.SelEnd = e + Len(tail);
+  return edit;
+}
+
+bool TagAtText(THTMLText& Text, int32_t Caret, int32_t& A, int32_t& B, std::string& Tag) {
+  int32_t a = Caret;
+  if (!Text.Find(a, "<"))
+    return false;
+  int32_t b = a;
+  if (!Text.Find(b, ">"))
+    return false;
+  A = a;
+  B = b;
+  Tag = Text.Read(a, b - a);
+  return true;
+}
+
+void InsertFileText(THTMLText& Text, int32_t Pos, const std::string& Name, int32_t& End) {
+  End = Pos;
+  TFileStream file(Name, TFileMode::fmOpenRead);
+  if (file.GetSize() > MaxFileSize - Text.Size())
+    throw EMaxText();
+  constexpr int32_t Chunk = 8192;
+  std::vector<char> buf(Chunk);
+  int64_t at = 0;
+  for (;;) {
+    const int32_t n = file.ReadAt(at, buf.data(), Chunk);
+    if (n <= 0)
+      break;
+    at += n;
+    const int32_t in = Text.Insert(End, std::string_view(buf.data(), static_cast<size_t>(n)));
+    End += in;
+    if (in < n)
+      break;  // the text is at its size limit
+  }
+}
+
+} // namespace velanu

@@ -1,0 +1,337 @@
+#include "editor/HtmlView/HTMLText.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace velanu;
+
+namespace {
+
+// A text store held whole in one string: the commands run on the real
+// search of the store's base class.
+class TStringBuffer : public TLinesBuffer {
+public:
+  explicit TStringBuffer(std::string S) : Text(std::move(S)) { FSize = Len(); }
+  char* GetCharPtr(int32_t Pos) override {
+    Text.reserve(Text.size() + 1);
+    SetWindow(Text.data(), Text.data() + Text.size() - 1);
+    return Text.data() + Pos;
+  }
+  void Insert(const char* Buffer, int32_t Pos, int32_t Count) override {
+    if (MaxSize > 0)
+      Count = std::max(0, std::min(Count, MaxSize - Size()));
+    Inserts.push_back(Count);
+    Text.insert(static_cast<size_t>(Pos), Buffer, static_cast<size_t>(Count));
+    FSize = Len();
+  }
+  void Delete(int32_t Pos, int32_t Count) override {
+    Text.erase(static_cast<size_t>(Pos), static_cast<size_t>(Count));
+    FSize = Len();
+  }
+  bool CanModify() override { return true; }
+
+  std::string Text;
+  std::vector<int32_t> Inserts;
+
+private:
+  int32_t Len() const { return static_cast<int32_t>(Text.size()); }
+};
+
+const char* const Styles[] = {"upper", "lower", "as written"};
+const char* const LineEnds[] = {"\r\n", "\n"};
+
+// Cases are written with LF and upper-case built-in tags; a document of
+// each line-end style and tag case is made from them.
+std::string Doc(std::string S, const std::string& Eol) {
+  std::string out;
+  for (char c : S)
+    if (c == '\n')
+      out += Eol;
+    else
+      out += c;
+  return out;
+}
+
+std::string Lowered(std::string S, std::initializer_list<const char*> Tags) {
+  for (std::string tag : Tags)
+    for (size_t at = S.find(tag); at != std::string::npos; at = S.find(tag, at + 1))
+      for (size_t i = 0; i < tag.size(); ++i)
+        S[at + i] = static_cast<char>(std::tolower(static_cast<unsigned char>(S[at + i])));
+  return S;
+}
+
+// Input: '[' and ']' mark a selection, '^' the caret. Expected output: '^'
+// marks where the caret goes.
+struct Marked {
+  std::string Text;
+  THTMLSelection Sel;
+  int32_t Caret = 0;
+};
+
+Marked Parse(const std::string& S) {
+  Marked m;
+  for (char c : S) {
+    const auto at = static_cast<int32_t>(m.Text.size());
+    if (c == '[') {
+      m.Sel.Active = true;
+      m.Sel.Start = at;
+    } else if (c == ']') {
+      m.Sel.End = at;
+    } else if (c == '^') {
+      m.Caret = at;
+    } else {
+      m.Text += c;
+    }
+  }
+  return m;
+}
+
+std::string WithCaret(std::string Text, int32_t Caret) {
+  Text.insert(static_cast<size_t>(Caret), "^");
+  return Text;
+}
+
+struct ListCase {
+  const char* input;
+  const char* expected;
+};
+
+TEST(HTMLText, MakeListTurnsEverySelectedLineIntoAnItem) {
+  const ListCase ordered[] = {
+      {"[one\ntwo]", "<OL>\n<LI>one\n<LI>two\n</OL>\n^"},
+      {"[one\ntwo\n]rest", "<OL>\n<LI>one\n<LI>two\n<LI>\n</OL>\n^rest"},
+      {"a[b\nc]d\ne", "a<OL>\n<LI>b\n<LI>c\n</OL>\n^d\ne"},
+      {"[one]\ntwo", "<OL>\n<LI>one\n</OL>\n^\ntwo"},
+      {"x^y\nz", "x^<OL>\n<LI>\n</OL>y\nz"},
+  };
+  for (const char* eol : LineEnds)
+    for (int style = 0; style < 3; ++style)
+      for (bool isOrdered : {true, false})
+        for (const auto& c : ordered) {
+          SCOPED_TRACE(testing::Message() << Styles[style] << (eol[0] == '\r' ? " CR LF " : " LF ")
+                                          << c.input << (isOrdered ? " ordered" : " unordered"));
+          std::string expected = Doc(c.expected, eol);
+          if (!isOrdered)
+            for (auto* from : {"<OL>", "</OL>"})
+              expected.replace(expected.find(from), 4 + (from[1] == '/'), from[1] == '/' ? "</UL>" : "<UL>");
+          if (style == 1)
+            expected = Lowered(expected, {"<OL>", "</OL>", "<UL>", "</UL>", "<LI>"});
+          Marked in = Parse(Doc(c.input, eol));
+          TStringBuffer buffer(in.Text);
+          TBufferHTMLText text(buffer);
+
+          auto edit = MakeListText(text, in.Sel, in.Caret, isOrdered, style);
+
+          EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), expected);
+          EXPECT_EQ(edit.ChangedFrom, in.Sel.Active ? in.Sel.Start : in.Caret);
+        }
+}
+
+TEST(HTMLText, DefinitionListMakesTheFirstLineTheTerm) {
+  const ListCase cases[] = {
+      {"[term\ndef one\ndef two]", "<DL><DT>term\n<DD>def one\ndef two\n</DL>^"},
+      {"a\n[term\ndef]\nz", "a\n<DL><DT>term\n<DD>def\n</DL>^\nz"},
+      // A selection of one line: the term of an empty definition.
+      {"[term]\nrest", "<DL><DT>term\n<DD>\n</DL>^\nrest"},
+  };
+  for (const char* eol : LineEnds)
+    for (int style = 0; style < 3; ++style)
+      for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << Styles[style] << (eol[0] == '\r' ? " CR LF " : " LF ")
+                                        << c.input);
+        std::string expected = Doc(c.expected, eol);
+        if (style == 1)
+          expected = Lowered(expected, {"<DL><DT>", "<DD>", "</DL>"});
+        Marked in = Parse(Doc(c.input, eol));
+        TStringBuffer buffer(in.Text);
+        TBufferHTMLText text(buffer);
+
+        auto edit = DefinitionListText(text, in.Sel, in.Caret, style);
+
+        EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), expected);
+        EXPECT_EQ(edit.SelEnd, edit.Caret);
+        EXPECT_EQ(edit.LineEnd, eol);
+      }
+}
+
+TEST(HTMLText, EmptyDefinitionListIsAlwaysUpperCase) {
+  for (const char* eol : LineEnds)
+    for (int style = 0; style < 3; ++style) {
+      SCOPED_TRACE(Styles[style]);
+      Marked in = Parse(Doc("a\nb^c", eol));
+      TStringBuffer buffer(in.Text);
+      TBufferHTMLText text(buffer);
+      auto edit = DefinitionListText(text, in.Sel, in.Caret, style);
+      EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), Doc("a\nb<DL><DT>^\n<DD>\n</DL>c", eol));
+    }
+}
+
+TEST(HTMLText, TextWithoutLineBreakGetsCRLF) {
+  TStringBuffer buffer("one");
+  TBufferHTMLText text(buffer);
+  MakeListText(text, {true, 0, 3}, 0, false, 0);
+  EXPECT_EQ(buffer.Text, "<UL>\r\n<LI>one\r\n</UL>\r\n");
+}
+
+TEST(HTMLText, InsertTagsWrapsTheSelectionOrPlacesTheCaretByOffset) {
+  struct Case {
+    const char* input;
+    int32_t offset;
+    const char* expected;
+  } cases[] = {
+      {"a^b", 0, "a<B>^</B>b"},
+      {"a^b", -1, "a<B^></B>b"},
+      {"a^b", -2, "a<^B></B>b"},
+      {"x[ab]y", -2, "x<B>ab</B>^y"},
+      {"x[ab]y", 0, "x<B>ab</B>^y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    Marked in = Parse(c.input);
+    TStringBuffer buffer(in.Text);
+    TBufferHTMLText text(buffer);
+    auto edit = InsertTagsText(text, in.Sel, in.Caret, "<B>", "</B>", c.offset);
+    EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), c.expected);
+  }
+}
+
+TEST(HTMLText, BodyTagIsReadAndReplacedWhateverItsCase) {
+  const std::string page = "<html>\n<body bgcolor=\"#FFFFFF\" text=x>\nhi\n</body>";
+  TStringBuffer buffer(page);
+  TBufferHTMLText text(buffer);
+  EXPECT_EQ(GetBodyTagText(text), "<body bgcolor=\"#FFFFFF\" text=x>");
+
+  auto edit = SetBodyTagText(text, {}, 3, "<BODY TEXT=\"#000000\">", 1);
+
+  EXPECT_EQ(buffer.Text, "<html>\n<BODY TEXT=\"#000000\">\nhi\n</body>");
+  EXPECT_EQ(edit.ChangedFrom, 7);
+  EXPECT_EQ(edit.Caret, 3);
+
+  TStringBuffer empty("");
+  TBufferHTMLText none(empty);
+  EXPECT_EQ(GetBodyTagText(none), "");
+}
+
+TEST(HTMLText, MissingBodyTagIsInsertedWithItsClosingTagInTheStyle) {
+  for (int style = 0; style < 3; ++style) {
+    SCOPED_TRACE(Styles[style]);
+    Marked in = Parse("<p>a^b");
+    TStringBuffer buffer(in.Text);
+    TBufferHTMLText text(buffer);
+    auto edit = SetBodyTagText(text, in.Sel, in.Caret, "<BODY>", style);
+    EXPECT_EQ(WithCaret(buffer.Text, edit.Caret),
+              style == 1 ? "<p>a<BODY>^</body>b" : "<p>a<BODY>^</BODY>b");
+  }
+}
+
+TEST(HTMLText, TitleIsBetweenTheFirstTitleTags) {
+  struct Case {
+    const char* text;
+    const char* title;
+  } cases[] = {
+      {"<head><Title>My page</TITLE></head>", "My page"},
+      {"<TITLE></title>", ""},
+      {"<TITLE>no end", ""},
+      {"no title</TITLE>", ""},
+      {"<TITLE lang=en>x</TITLE>", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TStringBuffer buffer(c.text);
+    TBufferHTMLText text(buffer);
+    EXPECT_EQ(GetTitleText(text), c.title);
+  }
+}
+
+TEST(HTMLText, RemoveTagsInASelectionOrInTheWholeText) {
+  struct Case {
+    const char* input;
+    const char* expected;
+    int32_t selEnd;
+  } cases[] = {
+      // The selection ends inside <i>: that tag and every later one stay.
+      {"[<b>x</b> y<]i>z<u>", "x y<i^>z<u>", 4},
+      // A search that finds nothing leaves the caret at the end.
+      {"a[<b>b</b>]c", "abc^", 2},
+      {"^<p>a</p>b", "ab^", 0},
+      {"^a<b>c<d", "ac<d^", 0},
+      {"^no tags", "no tags^", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    Marked in = Parse(c.input);
+    TStringBuffer buffer(in.Text);
+    TBufferHTMLText text(buffer);
+    auto edit = RemoveTagsText(text, in.Sel, in.Sel.Active ? in.Sel.Start : 0);
+    EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), c.expected);
+    if (in.Sel.Active) {
+      EXPECT_EQ(edit.SelEnd, c.selEnd);
+    }
+  }
+}
+
+TEST(HTMLText, TagAtCaretIsTheNextTag) {
+  TStringBuffer buffer("<a href=x>text<b>");
+  TBufferHTMLText text(buffer);
+  int32_t a = -1, b = -1;
+  std::string tag;
+  ASSERT_TRUE(TagAtText(text, 3, a, b, tag));
+  EXPECT_EQ(tag, "<b");
+  EXPECT_EQ(a, 14);
+  EXPECT_EQ(b, 16);
+  EXPECT_FALSE(TagAtText(text, 15, a, b, tag));
+}
+
+class InsertFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velanu-htmltext-XXXXXX";
+    Dir = ::mkdtemp(pattern);
+    File = (Dir / "part.htm").string();
+    for (int i = 0; i < 20000; ++i)
+      Bytes += static_cast<char>(i % 256);
+    std::ofstream(File, std::ios::binary) << Bytes;
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  fs::path Dir;
+  std::string File;
+  std::string Bytes;
+};
+
+TEST_F(InsertFileTest, InsertsTheFileInPiecesAndEndsAfterIt) {
+  TStringBuffer buffer("ab");
+  TBufferHTMLText text(buffer);
+  int32_t end = 0;
+  InsertFileText(text, 1, File, end);
+  EXPECT_EQ(buffer.Text, "a" + Bytes + "b");
+  EXPECT_EQ(buffer.Inserts, (std::vector<int32_t>{8192, 8192, 3616}));
+  EXPECT_EQ(end, 20001);
+}
+
+TEST_F(InsertFileTest, TextAtItsSizeLimitEndsAfterWhatWentIn) {
+  TStringBuffer buffer("ab");
+  buffer.MaxSize = 10002;
+  TBufferHTMLText text(buffer);
+  int32_t end = 0;
+  InsertFileText(text, 1, File, end);
+  EXPECT_EQ(buffer.Text, "a" + Bytes.substr(0, 10000) + "b");
+  EXPECT_EQ(end, 10001);
+}
+
+TEST_F(InsertFileTest, FileThatCannotBeOpenedChangesNothing) {
+  TStringBuffer buffer("ab");
+  TBufferHTMLText text(buffer);
+  int32_t end = -1;
+  EXPECT_THROW(InsertFileText(text, 1, (Dir / "missing.htm").string(), end), EFOpenError);
+  EXPECT_THROW(InsertFileText(text, 1, Dir.string(), end), EFOpenError);
+  EXPECT_EQ(buffer.Text, "ab");
+  EXPECT_EQ(end, 1);
+}
+
+} // namespace
