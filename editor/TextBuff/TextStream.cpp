@@ -40,10 +40,14 @@ void TTextStream::LoadBuffer(char* Buffer, int32_t Pos, int32_t Count) {
   FWindowCount = static_cast<uint16_t>(Count);
 }
 
-void TTextStream::CheckStream() const {
-  if (auto* file = dynamic_cast<const TFileStream*>(FStream.get()); file && file->ChangedOnDisk())
+void TTextStream::CheckStream() {
+  if (FChangeReported)
+    return;
+  if (auto* file = dynamic_cast<const TFileStream*>(FStream.get()); file && file->ChangedOnDisk()) {
+    FChangeReported = true;
     throw EReadError("Stream read error: \"" + file->FileName() +
                      "\" was changed by another program since it was opened");
+  }
 }
 
 void TTextStream::WriteTo(TStream& Dest, int32_t Pos, int32_t Count) {
@@ -72,6 +76,7 @@ void TTextStream::SetStream(std::unique_ptr<TStream> Stream) {
   FStream = std::move(Stream);
   FWindowStart = -1;
   FWindowCount = 0;
+  FChangeReported = false;
   UpdateWindow();
   if (FStream)
     FSize = static_cast<int32_t>(FStream->GetSize());

@@ -8,9 +8,10 @@
 // after it. So a forward scan reloads once every BufferSize - Margin bytes
 // and can turn back by up to Margin bytes without a reload.
 //
-// A file stream is checked at every load: a file whose size or modification
-// time changed since it was opened raises instead of mixing new bytes into
-// the text. Offsets are signed 32-bit, so streams of 2 GiB and more are
+// A file stream is checked at every load: when the file's size or
+// modification time changed since it was opened, the load raises rather than
+// mix new bytes into the text unannounced. It raises once, so that the user,
+// told, can still read and save what the editor holds. Offsets are signed 32-bit, so streams of 2 GiB and more are
 // refused.
 
 #include <cstdint>
@@ -51,8 +52,9 @@ protected:
   // Fills Buffer with Count bytes of the text from Pos and makes them the
   // window.
   virtual void LoadBuffer(char* Buffer, int32_t Pos, int32_t Count);
-  // Raises EReadError when the file under the stream changed on disk.
-  void CheckStream() const;
+  // Raises EReadError when the file under the stream changed on disk and
+  // that was not reported yet.
+  void CheckStream();
   void UpdateWindow() noexcept { SetWindow(FBuffer.get(), FBuffer.get() + FWindowCount - 1); }
   char* Buffer() const noexcept { return FBuffer.get(); }
 
@@ -61,6 +63,7 @@ protected:
   uint16_t FWindowCount = 0;
 
 private:
+  bool FChangeReported = false;
   const uint16_t FBufferSize;
   const uint16_t FMargin;
   std::unique_ptr<char[]> FBuffer;

@@ -106,10 +106,17 @@ void TUndoList::NewStep(int32_t Pos) {
   if (Off())
     return;
   // An empty newest step is replaced; its caret (from before the first of a
-  // run of backspaces) is the one to keep.
+  // run of backspaces) is the one to keep, and so is its modified flag:
+  // undoing the run must give back the flag from before its first keystroke.
   int32_t keptCaret = 0;
-  if (Current() && Current()->IsEmpty())
-    keptCaret = Pop()->CaretPos;
+  bool replaced = false;
+  bool keptModified = false;
+  if (Current() && Current()->IsEmpty()) {
+    std::unique_ptr<TUndoInfo> old = Pop();
+    keptCaret = old->CaretPos;
+    keptModified = old->Modified;
+    replaced = true;
+  }
 
   if (FClosedCount > 0 && FClosedCount >= FMaxUndo) {
     while (!FItems.empty() && FItems.back()->Open)
@@ -127,6 +134,8 @@ void TUndoList::NewStep(int32_t Pos) {
     step->CaretPos = Pos;
     step->Modified = true;
   }
+  if (replaced)
+    step->Modified = keptModified;
   step->Open = true;
   FItems.push_front(std::move(step));
   if (!linked)

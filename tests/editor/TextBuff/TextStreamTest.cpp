@@ -239,8 +239,9 @@ TEST(TextStreamTest, FileChangedUnderTheTextIsReported) {
   for (bool truncate : {true, false}) {
     fs::path file = dir / "page.htm";
     WriteFile(file, text);
-    TTextStream t;
+    TTextStream t, saver;
     t.SetStream(std::make_unique<TFileStream>(file.string(), TFileMode::fmOpenRead));
+    saver.SetStream(std::make_unique<TFileStream>(file.string(), TFileMode::fmOpenRead));
     EXPECT_EQ(*t.GetCharPtr(0), text[0]);
     if (truncate) {
       fs::resize_file(file, 5000);
@@ -253,7 +254,12 @@ TEST(TextStreamTest, FileChangedUnderTheTextIsReported) {
     }
     EXPECT_THROW(t.GetCharPtr(15000), EReadError) << truncate;
     TMemoryStream out;
-    EXPECT_THROW(t.WriteTo(out, 0, 100), EReadError) << truncate;
+    EXPECT_THROW(saver.WriteTo(out, 0, 100), EReadError) << truncate;
+    // Reported once; bytes that are gone stay an error.
+    if (truncate)
+      EXPECT_THROW(t.GetCharPtr(15000), EReadError);
+    else
+      EXPECT_EQ(std::string(t.GetCharPtr(12000), 4), "XXXX");
   }
   fs::remove_all(dir);
 }
