@@ -1,4 +1,5 @@
 #include "editor/HtmlView/HTMLText.h"
+#include "editor/TextBuff/EditStream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@ using namespace velanu;
 
 namespace {
 
-// A text store held whole in one string: the commands run on the real
-// search of the store's base class.
+// A text store held whole in one string, which records the size of every
+// insertion.
 class TStringBuffer : public TLinesBuffer {
 public:
   explicit TStringBuffer(std::string S) : Text(std::move(S)) { FSize = Len(); }
@@ -40,6 +41,22 @@ public:
 
 private:
   int32_t Len() const { return static_cast<int32_t>(Text.size()); }
+};
+
+// The editor's own text store, with a small window so that searches and
+// edits cross window borders.
+class TStoreText {
+public:
+  explicit TStoreText(const std::string& S) : Store(16), Text(Store) {
+    Store.SetStream(std::make_unique<TMemoryStream>(S));
+  }
+  std::string Content() {
+    TMemoryStream out;
+    Store.WriteTo(out, 0, Store.Size());
+    return out.DataString();
+  }
+  TEditStream Store;
+  TBufferHTMLText Text;
 };
 
 const char* const Styles[] = {"upper", "lower", "as written"};
@@ -122,12 +139,12 @@ TEST(HTMLText, MakeListTurnsEverySelectedLineIntoAnItem) {
           if (style == 1)
             expected = Lowered(expected, {"<OL>", "</OL>", "<UL>", "</UL>", "<LI>"});
           Marked in = Parse(Doc(c.input, eol));
-          TStringBuffer buffer(in.Text);
-          TBufferHTMLText text(buffer);
+          TStoreText buffer(in.Text);
+          THTMLText& text = buffer.Text;
 
           auto edit = MakeListText(text, in.Sel, in.Caret, isOrdered, style);
 
-          EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), expected);
+          EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret), expected);
           EXPECT_EQ(edit.ChangedFrom, in.Sel.Active ? in.Sel.Start : in.Caret);
         }
 }
@@ -148,12 +165,12 @@ TEST(HTMLText, DefinitionListMakesTheFirstLineTheTerm) {
         if (style == 1)
           expected = Lowered(expected, {"<DL><DT>", "<DD>", "</DL>"});
         Marked in = Parse(Doc(c.input, eol));
-        TStringBuffer buffer(in.Text);
-        TBufferHTMLText text(buffer);
+        TStoreText buffer(in.Text);
+        THTMLText& text = buffer.Text;
 
         auto edit = DefinitionListText(text, in.Sel, in.Caret, style);
 
-        EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), expected);
+        EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret), expected);
         EXPECT_EQ(edit.SelEnd, edit.Caret);
         EXPECT_EQ(edit.LineEnd, eol);
       }
@@ -164,18 +181,18 @@ TEST(HTMLText, EmptyDefinitionListIsAlwaysUpperCase) {
     for (int style = 0; style < 3; ++style) {
       SCOPED_TRACE(Styles[style]);
       Marked in = Parse(Doc("a\nb^c", eol));
-      TStringBuffer buffer(in.Text);
-      TBufferHTMLText text(buffer);
+      TStoreText buffer(in.Text);
+      THTMLText& text = buffer.Text;
       auto edit = DefinitionListText(text, in.Sel, in.Caret, style);
-      EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), Doc("a\nb<DL><DT>^\n<DD>\n</DL>c", eol));
+      EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret), Doc("a\nb<DL><DT>^\n<DD>\n</DL>c", eol));
     }
 }
 
 TEST(HTMLText, TextWithoutLineBreakGetsCRLF) {
-  TStringBuffer buffer("one");
-  TBufferHTMLText text(buffer);
+  TStoreText buffer("one");
+  THTMLText& text = buffer.Text;
   MakeListText(text, {true, 0, 3}, 0, false, 0);
-  EXPECT_EQ(buffer.Text, "<UL>\r\n<LI>one\r\n</UL>\r\n");
+  EXPECT_EQ(buffer.Content(), "<UL>\r\n<LI>one\r\n</UL>\r\n");
 }
 
 TEST(HTMLText, InsertTagsWrapsTheSelectionOrPlacesTheCaretByOffset) {
@@ -193,27 +210,27 @@ TEST(HTMLText, InsertTagsWrapsTheSelectionOrPlacesTheCaretByOffset) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     Marked in = Parse(c.input);
-    TStringBuffer buffer(in.Text);
-    TBufferHTMLText text(buffer);
+    TStoreText buffer(in.Text);
+    THTMLText& text = buffer.Text;
     auto edit = InsertTagsText(text, in.Sel, in.Caret, "<B>", "</B>", c.offset);
-    EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), c.expected);
+    EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret), c.expected);
   }
 }
 
 TEST(HTMLText, BodyTagIsReadAndReplacedWhateverItsCase) {
   const std::string page = "<html>\n<body bgcolor=\"#FFFFFF\" text=x>\nhi\n</body>";
-  TStringBuffer buffer(page);
-  TBufferHTMLText text(buffer);
+  TStoreText buffer(page);
+  THTMLText& text = buffer.Text;
   EXPECT_EQ(GetBodyTagText(text), "<body bgcolor=\"#FFFFFF\" text=x>");
 
   auto edit = SetBodyTagText(text, {}, 3, "<BODY TEXT=\"#000000\">", 1);
 
-  EXPECT_EQ(buffer.Text, "<html>\n<BODY TEXT=\"#000000\">\nhi\n</body>");
+  EXPECT_EQ(buffer.Content(), "<html>\n<BODY TEXT=\"#000000\">\nhi\n</body>");
   EXPECT_EQ(edit.ChangedFrom, 7);
   EXPECT_EQ(edit.Caret, 3);
 
-  TStringBuffer empty("");
-  TBufferHTMLText none(empty);
+  TStoreText empty("");
+  THTMLText& none = empty.Text;
   EXPECT_EQ(GetBodyTagText(none), "");
 }
 
@@ -221,10 +238,10 @@ TEST(HTMLText, MissingBodyTagIsInsertedWithItsClosingTagInTheStyle) {
   for (int style = 0; style < 3; ++style) {
     SCOPED_TRACE(Styles[style]);
     Marked in = Parse("<p>a^b");
-    TStringBuffer buffer(in.Text);
-    TBufferHTMLText text(buffer);
+    TStoreText buffer(in.Text);
+    THTMLText& text = buffer.Text;
     auto edit = SetBodyTagText(text, in.Sel, in.Caret, "<BODY>", style);
-    EXPECT_EQ(WithCaret(buffer.Text, edit.Caret),
+    EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret),
               style == 1 ? "<p>a<BODY>^</body>b" : "<p>a<BODY>^</BODY>b");
   }
 }
@@ -243,8 +260,8 @@ TEST(HTMLText, TitleIsBetweenTheFirstTitleTags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    TStringBuffer buffer(c.text);
-    TBufferHTMLText text(buffer);
+    TStoreText buffer(c.text);
+    THTMLText& text = buffer.Text;
     EXPECT_EQ(GetTitleText(text), c.title);
   }
 }
@@ -266,10 +283,10 @@ TEST(HTMLText, RemoveTagsInASelectionOrInTheWholeText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     Marked in = Parse(c.input);
-    TStringBuffer buffer(in.Text);
-    TBufferHTMLText text(buffer);
+    TStoreText buffer(in.Text);
+    THTMLText& text = buffer.Text;
     auto edit = RemoveTagsText(text, in.Sel, in.Sel.Active ? in.Sel.Start : 0);
-    EXPECT_EQ(WithCaret(buffer.Text, edit.Caret), c.expected);
+    EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret), c.expected);
     if (in.Sel.Active) {
       EXPECT_EQ(edit.SelEnd, c.selEnd);
     }
@@ -277,8 +294,8 @@ TEST(HTMLText, RemoveTagsInASelectionOrInTheWholeText) {
 }
 
 TEST(HTMLText, TagAtCaretIsTheNextTag) {
-  TStringBuffer buffer("<a href=x>text<b>");
-  TBufferHTMLText text(buffer);
+  TStoreText buffer("<a href=x>text<b>");
+  THTMLText& text = buffer.Text;
   int32_t a = -1, b = -1;
   std::string tag;
   ASSERT_TRUE(TagAtText(text, 3, a, b, tag));
@@ -305,32 +322,36 @@ protected:
 };
 
 TEST_F(InsertFileTest, InsertsTheFileInPiecesAndEndsAfterIt) {
-  TStringBuffer buffer("ab");
-  TBufferHTMLText text(buffer);
+  TStringBuffer pieces("ab");
+  TBufferHTMLText piecesText(pieces);
   int32_t end = 0;
-  InsertFileText(text, 1, File, end);
-  EXPECT_EQ(buffer.Text, "a" + Bytes + "b");
-  EXPECT_EQ(buffer.Inserts, (std::vector<int32_t>{8192, 8192, 3616}));
+  InsertFileText(piecesText, 1, File, end);
+  EXPECT_EQ(pieces.Inserts, (std::vector<int32_t>{8192, 8192, 3616}));
+  EXPECT_EQ(end, 20001);
+
+  TStoreText buffer("ab");
+  InsertFileText(buffer.Text, 1, File, end);
+  EXPECT_EQ(buffer.Content(), "a" + Bytes + "b");
   EXPECT_EQ(end, 20001);
 }
 
 TEST_F(InsertFileTest, TextAtItsSizeLimitEndsAfterWhatWentIn) {
-  TStringBuffer buffer("ab");
-  buffer.MaxSize = 10002;
-  TBufferHTMLText text(buffer);
+  TStoreText buffer("ab");
+  buffer.Store.MaxSize = 10002;
+  THTMLText& text = buffer.Text;
   int32_t end = 0;
   InsertFileText(text, 1, File, end);
-  EXPECT_EQ(buffer.Text, "a" + Bytes.substr(0, 10000) + "b");
+  EXPECT_EQ(buffer.Content(), "a" + Bytes.substr(0, 10000) + "b");
   EXPECT_EQ(end, 10001);
 }
 
 TEST_F(InsertFileTest, FileThatCannotBeOpenedChangesNothing) {
-  TStringBuffer buffer("ab");
-  TBufferHTMLText text(buffer);
+  TStoreText buffer("ab");
+  THTMLText& text = buffer.Text;
   int32_t end = -1;
   EXPECT_THROW(InsertFileText(text, 1, (Dir / "missing.htm").string(), end), EFOpenError);
   EXPECT_THROW(InsertFileText(text, 1, Dir.string(), end), EFOpenError);
-  EXPECT_EQ(buffer.Text, "ab");
+  EXPECT_EQ(buffer.Content(), "ab");
   EXPECT_EQ(end, 1);
 }
 

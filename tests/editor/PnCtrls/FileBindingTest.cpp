@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "editor/TextBuff/EditStream.h"
 #include "platform/ScriptedPrompter.h"
 
 namespace fs = std::filesystem;
@@ -460,6 +461,61 @@ TEST_F(FileBindingTest, KilledSaveLeavesTheOldOrTheNewContent) {
   }
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
+}
+
+// The editor's text store over its open file, edited in several places, so
+// that a save reads many pieces of the file while it replaces it.
+TEST_F(FileBindingTest, EditedTextStoreSurvivesSavesAndFailedSavesOfItsOwnFile) {
+  std::string old;
+  for (int i = 0; i < 2000; ++i)
+    old += "line " + std::to_string(i) + "\r\n";
+  fs::create_symlink(Page, Dir / "link.htm");
+  struct Case {
+    std::string name;
+    const char* failing;  // a file operation made to fail, or none
+  };
+  const std::vector<Case> cases = {
+      {Page, "rename"},
+      {(Dir / "link.htm").string(), "write"},
+      {(Dir / "." / "page.htm").string(), "link"},
+      {(Dir / "link.htm").string(), nullptr},
+      {(Dir / "." / "page.htm").string(), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + (c.failing ? c.failing : "no failure"));
+    writeAll(Page, old);
+    auto stream = TFileBinding::OpenStream(Page, false);
+    Binding.Bind(Page, *stream);
+    TEditStream text(64);
+    text.SetStream(std::move(stream));
+    text.InsertString("<!-- top -->", 0);
+    text.Delete(5000, 700);
+    text.InsertString("middle", 9000);
+    text.Delete(text.Size() - 10, 10);
+    auto content = [&] {
+      TMemoryStream out;
+      text.WriteTo(out, 0, text.Size());
+      return out.DataString();
+    };
+    const std::string edited = content();
+    ASSERT_NE(edited, old);
+    auto write = [&](TStream& Dest) { text.WriteTo(Dest, 0, text.Size()); };
+
+    if (c.failing) {
+      FailingOps ops(c.failing);
+      FileOpsScope scope(ops);
+      EXPECT_ANY_THROW(Binding.Save(c.name, write, true));
+      EXPECT_EQ(readAll(Page), old);
+      EXPECT_TRUE(text.Modified());
+    } else {
+      auto result = Binding.Save(c.name, write, true);
+      EXPECT_TRUE(result.SameFile);
+      EXPECT_EQ(readAll(Page), edited);
+      EXPECT_EQ(readAll(Dir / "page.BAK"), old);
+    }
+    EXPECT_EQ(content(), edited);
+    fs::remove(Dir / "page.BAK");
+  }
 }
 
 } // namespace
