@@ -1,5 +1,6 @@
 #include "platform/SafeSave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -16,6 +17,7 @@ int FileOps::open(const char* path, int flags, mode_t mode) { return ::open(path
 ssize_t FileOps::write(int fd, const void* buf, size_t count) { return ::write(fd, buf, count); }
 ssize_t FileOps::pread(int fd, void* buf, size_t count, off_t offset) { return ::pread(fd, buf, count, offset); }
 int FileOps::fsync(int fd) { return ::fsync(fd); }
+int FileOps::syncfs(int fd) { return ::syncfs(fd); }
 int FileOps::close(int fd) { return ::close(fd); }
 int FileOps::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileOps::fchown(int fd, uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); }
@@ -116,13 +118,23 @@ public:
             fail(SafeSaveFailure::CreateFailed, errno, "Cannot create " + name_);
         created_ = true;
     }
-    void finish() {
-        if (fileOps().fsync(fd_) != 0)
+    void finish(bool sync = true) {
+        if (sync && fileOps().fsync(fd_) != 0)
             fail(SafeSaveFailure::WriteFailed, errno, "Cannot flush " + name_);
         int fd = fd_;
         fd_ = -1;
         if (fileOps().close(fd) != 0)
             fail(SafeSaveFailure::WriteFailed, errno, "Cannot close " + name_);
+    }
+    // Flushes a temporary that was written and closed earlier.
+    void syncByName() {
+        int fd = fileOps().open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (fd < 0)
+            fail(SafeSaveFailure::WriteFailed, errno, "Cannot flush " + name_);
+        int failed = fileOps().fsync(fd) != 0 ? errno : 0;
+        fileOps().close(fd);
+        if (failed)
+            fail(SafeSaveFailure::WriteFailed, failed, "Cannot flush " + name_);
     }
     void release() noexcept { created_ = false; }
     int fd() const noexcept { return fd_; }
@@ -133,10 +145,10 @@ private:
     bool created_ = false;
 };
 
-void syncFolder(const std::string& path) {
+void syncFolder(const std::string& folder) {
     // The rename is durable only once the folder is; a failure here cannot
     // undo a rename that already happened, so it is not reported.
-    int fd = fileOps().open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    int fd = fileOps().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd >= 0) {
         fileOps().fsync(fd);
         fileOps().close(fd);
@@ -307,54 +319,157 @@ std::string changeFileExt(const std::string& path, std::string_view ext) {
     return result;
 }
 
-SafeSaveResult safeSave(const std::string& path, const SafeSaveWriter& writer,
-                        const SafeSaveOptions& options) {
-    SafeSaveResult result;
-    result.target = resolveTarget(path);
-    const std::string& target = result.target;
+namespace {
 
-    FileIdentity old = identityOf(target);
-    if (old.exists && !old.regular)
+// A save whose temporary is written and closed; the target is not touched.
+struct PreparedSave {
+    SafeSaveResult result;
+    FileIdentity old;
+    SafeSaveOptions options;
+    std::string backupName;
+    std::unique_ptr<TempFile> temp;
+};
+
+PreparedSave prepareSave(const std::string& path, const SafeSaveWriter& writer,
+                         const SafeSaveOptions& options, bool sync) {
+    PreparedSave save;
+    save.options = options;
+    save.result.target = resolveTarget(path);
+    const std::string& target = save.result.target;
+
+    save.old = identityOf(target);
+    if (save.old.exists && !save.old.regular)
         fail(SafeSaveFailure::NotRegular, 0, "Not a regular file: " + target);
     checkUnchanged(target, options.expected);
 
     std::string tempName = derivedName(target, options.tempExt, options.onNameClash, "temporary");
-    std::string backupName;
     if (options.backup != BackupMode::None)
-        backupName = derivedName(target, options.backupExt, options.onNameClash, "backup");
+        save.backupName = derivedName(target, options.backupExt, options.onNameClash, "backup");
 
     removeLeftover(tempName, SafeSaveFailure::CreateFailed);
-    TempFile temp(tempName);
-    if (old.exists) {
+    save.temp = std::make_unique<TempFile>(tempName);
+    TempFile& temp = *save.temp;
+    if (save.old.exists) {
         temp.create(0600);
         // Owner first: changing it clears set-id bits that the mode restores.
         struct stat st;
         if (::stat(target.c_str(), &st) == 0 && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
             fileOps().fchown(temp.fd(), st.st_uid, st.st_gid);  // allowed to fail
-        if (fileOps().fchmod(temp.fd(), old.mode & 07777) != 0)
+        if (fileOps().fchmod(temp.fd(), save.old.mode & 07777) != 0)
             fail(SafeSaveFailure::WriteFailed, errno, "Cannot set the permissions of " + tempName);
     } else {
         temp.create(0666);
     }
-
     {
         FdSink sink(temp.fd(), temp.name());
         writer(sink);
     }
-    temp.finish();
-    checkUnchanged(target, options.expected);
+    temp.finish(sync);
+    return save;
+}
 
-    if (old.exists && options.backup == BackupMode::Keep) {
-        makeBackup(target, backupName);
-        result.backup = backupName;
+void replacePrepared(PreparedSave& save) {
+    const std::string& target = save.result.target;
+    const std::string& tempName = save.temp->name();
+    checkUnchanged(target, save.options.expected);
+    if (save.old.exists && save.options.backup == BackupMode::Keep) {
+        makeBackup(target, save.backupName);
+        save.result.backup = save.backupName;
     }
     if (fileOps().rename(tempName.c_str(), target.c_str()) != 0)
         fail(SafeSaveFailure::ReplaceFailed, errno, "Cannot replace " + target);
-    temp.release();
-    if (options.backup == BackupMode::Remove)
-        fileOps().unlink(backupName.c_str());  // a stale backup may not exist
-    syncFolder(target);
-    return result;
+    save.temp->release();
+    if (save.options.backup == BackupMode::Remove)
+        fileOps().unlink(save.backupName.c_str());  // a stale backup may not exist
+}
+
+}  // namespace
+
+SafeSaveResult safeSave(const std::string& path, const SafeSaveWriter& writer,
+                        const SafeSaveOptions& options) {
+    PreparedSave save = prepareSave(path, writer, options, true);
+    replacePrepared(save);
+    syncFolder(folderOf(save.result.target));
+    return save.result;
+}
+
+struct SafeSaveBatch::Entry {
+    PreparedSave save;
+};
+
+SafeSaveBatch::SafeSaveBatch() = default;
+SafeSaveBatch::~SafeSaveBatch() = default;  // uncommitted temporaries go
+
+bool SafeSaveBatch::pending(const std::string& path) const {
+    std::string target = resolveTarget(path);
+    FileIdentity id = identityOf(target);
+    for (auto& e : entries_)
+        if (e->save.result.target == target || id.sameFile(e->save.old))
+            return true;
+    return false;
+}
+
+void SafeSaveBatch::add(const std::string& path, const SafeSaveWriter& writer,
+                        const SafeSaveOptions& options) {
+    if (pending(path))
+        fail(SafeSaveFailure::NameClash, 0, "Saved twice before the files were replaced: " + path);
+    auto entry = std::make_unique<Entry>();
+    entry->save = prepareSave(path, writer, options, false);
+    entries_.push_back(std::move(entry));
+}
+
+void SafeSaveBatch::add(const std::string& path, std::string_view content,
+                        const SafeSaveOptions& options) {
+    add(path, [content](SafeSaveSink& sink) {
+        if (!content.empty())
+            sink.write(content.data(), content.size());
+    }, options);
+}
+
+std::vector<SafeSaveBatch::Outcome> SafeSaveBatch::commit() {
+    std::vector<Outcome> outcomes;
+    if (entries_.empty())
+        return outcomes;
+    // One flush of the file system makes every temporary durable; the fsync
+    // of each that follows then finds little to do, and still reports a
+    // failure file by file.
+    int folder = fileOps().open(folderOf(entries_.front()->save.temp->name()).c_str(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder >= 0) {
+        fileOps().syncfs(folder);
+        fileOps().close(folder);
+    }
+    // All flushes before any rename: a rename starts new metadata that the
+    // next file's fsync would otherwise wait for.
+    std::vector<Outcome> result(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        result[i].path = entries_[i]->save.result.target;
+        try {
+            entries_[i]->save.temp->syncByName();
+        } catch (...) {
+            result[i].error = std::current_exception();
+        }
+    }
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!result[i].error) {
+            try {
+                replacePrepared(entries_[i]->save);
+                result[i].result = entries_[i]->save.result;
+                std::string f = folderOf(result[i].path);
+                if (std::find(folders.begin(), folders.end(), f) == folders.end())
+                    folders.push_back(f);
+            } catch (...) {
+                result[i].error = std::current_exception();
+            }
+        }
+        entries_[i].reset();  // a temporary that did not make it goes now
+    }
+    outcomes = std::move(result);
+    entries_.clear();
+    for (auto& f : folders)
+        syncFolder(f);
+    return outcomes;
 }
 
 SafeSaveResult safeSave(const std::string& path, std::string_view content,

@@ -22,6 +22,9 @@
 // All file-system calls go through FileOps so that tests can make any of
 // them fail (tests run as root, where permissions cannot).
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +45,7 @@ public:
     virtual ssize_t write(int fd, const void* buf, size_t count);
     virtual ssize_t pread(int fd, void* buf, size_t count, off_t offset);
     virtual int fsync(int fd);
+    virtual int syncfs(int fd);
     virtual int close(int fd);
     virtual int fchmod(int fd, mode_t mode);
     virtual int fchown(int fd, uid_t uid, gid_t gid);
@@ -161,6 +165,40 @@ struct SafeSaveResult {
 // ESafeSaveError. On any failure the file under Path is as it was.
 SafeSaveResult safeSave(const std::string& path, const SafeSaveWriter& writer,
                         const SafeSaveOptions& options = {});
+
+// Many saves made durable together: a flush to disk costs milliseconds, and
+// a replace over a whole site would pay it for every file. Add writes each
+// temporary (the file itself is not touched yet); commit flushes all of
+// them at once and then replaces the files one by one, each exactly as
+// safeSave does. Temporaries of a batch that is never committed are removed.
+class SafeSaveBatch {
+public:
+    struct Outcome {
+        std::string path;
+        SafeSaveResult result;
+        std::exception_ptr error;  // set when this file kept its old content
+    };
+
+    SafeSaveBatch();
+    ~SafeSaveBatch();
+    SafeSaveBatch(const SafeSaveBatch&) = delete;
+    SafeSaveBatch& operator=(const SafeSaveBatch&) = delete;
+
+    // Raises as safeSave does; a file that fails here is not in the batch.
+    // A file already waiting in the batch is refused (NameClash).
+    void add(const std::string& path, const SafeSaveWriter& writer,
+             const SafeSaveOptions& options = {});
+    void add(const std::string& path, std::string_view content,
+             const SafeSaveOptions& options = {});
+    bool pending(const std::string& path) const;
+    std::size_t size() const noexcept { return entries_.size(); }
+    // One outcome per file, in the order they were added.
+    std::vector<Outcome> commit();
+
+private:
+    struct Entry;
+    std::vector<std::unique_ptr<Entry>> entries_;
+};
 
 // The same for content held in memory.
 SafeSaveResult safeSave(const std::string& path, std::string_view content,

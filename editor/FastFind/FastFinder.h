@@ -42,7 +42,7 @@ using TFastSearchStatus = std::function<void(TFastFinder* Sender, int32_t Done, 
 
 class TFastFinder {
 public:
-    static constexpr uint32_t DefaultBufSize = 4096;
+    static constexpr uint32_t DefaultBufSize = 65536;
     static constexpr int32_t MaxPattern = 256;
 
     TFastFinder();

@@ -195,6 +195,52 @@ int32_t TFastReplacer::ReplaceAll(int32_t& Pos, const std::string& FindStr,
     return count;
 }
 
+namespace {
+
+// The save's failures in this engine's own words where it has them.
+[[noreturn]] void RaiseSaveError(const ESafeSaveError& e) {
+    switch (e.failure()) {
+    case SafeSaveFailure::BackupFailed:
+        throw ESaveError("Unable to rename current file to \".bak\" file");
+    case SafeSaveFailure::ReplaceFailed:
+        throw ESaveError("Unable to replace current file");
+    case SafeSaveFailure::CreateFailed:
+        throw EFCreateError(e.what());
+    case SafeSaveFailure::WriteFailed:
+        throw EWriteError(e.what());
+    default:
+        throw ESaveError(e.what());
+    }
+}
+
+}  // namespace
+
+void TFastReplacer::BeginSaveBatch() {
+    if (!FBatch)
+        FBatch = std::make_unique<SafeSaveBatch>();
+}
+
+std::vector<std::pair<std::string, std::string>> TFastReplacer::CommitSaveBatch() {
+    std::vector<std::pair<std::string, std::string>> failures;
+    if (!FBatch)
+        return failures;
+    auto batch = std::move(FBatch);
+    for (auto& outcome : batch->commit()) {
+        if (!outcome.error)
+            continue;
+        try {
+            try {
+                std::rethrow_exception(outcome.error);
+            } catch (const ESafeSaveError& e) {
+                RaiseSaveError(e);
+            }
+        } catch (const std::exception& e) {
+            failures.emplace_back(outcome.path, e.what());
+        }
+    }
+    return failures;
+}
+
 void TFastReplacer::Save() {
     SaveToFile(FileName());
 }
@@ -213,30 +259,23 @@ void TFastReplacer::SaveToFile(const std::string& Name) {
     if (Name == FileName() || identityOf(Name).sameFile(OpenedIdentity()))
         options.expected = OpenedIdentity();
 
-    try {
-        safeSave(Name, [this](SafeSaveSink& sink) {
-            std::vector<char> chunk(65536);
-            SeekPieces(0);
-            for (int32_t left = FSize; left > 0;) {
-                int32_t n = std::min<int32_t>(left, static_cast<int32_t>(chunk.size()));
-                FPieceList->Read(chunk.data(), n);
-                sink.write(chunk.data(), static_cast<size_t>(n));
-                left -= n;
-            }
-        }, options);
-    } catch (const ESafeSaveError& e) {
-        switch (e.failure()) {
-        case SafeSaveFailure::BackupFailed:
-            throw ESaveError("Unable to rename current file to \".bak\" file");
-        case SafeSaveFailure::ReplaceFailed:
-            throw ESaveError("Unable to replace current file");
-        case SafeSaveFailure::CreateFailed:
-            throw EFCreateError(e.what());
-        case SafeSaveFailure::WriteFailed:
-            throw EWriteError(e.what());
-        default:
-            throw ESaveError(e.what());
+    auto writer = [this](SafeSaveSink& sink) {
+        std::vector<char> chunk(65536);
+        SeekPieces(0);
+        for (int32_t left = FSize; left > 0;) {
+            int32_t n = std::min<int32_t>(left, static_cast<int32_t>(chunk.size()));
+            FPieceList->Read(chunk.data(), n);
+            sink.write(chunk.data(), static_cast<size_t>(n));
+            left -= n;
         }
+    };
+    try {
+        if (FBatch)
+            FBatch->add(Name, writer, options);
+        else
+            safeSave(Name, writer, options);
+    } catch (const ESafeSaveError& e) {
+        RaiseSaveError(e);
     }
     Close();
 }

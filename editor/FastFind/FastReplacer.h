@@ -4,6 +4,9 @@
 // pending edit, replaces every match and writes the file back through the
 // safe-save routine.
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/FastFind/FastFinder.h"
 
@@ -33,6 +36,14 @@ public:
     void Save();
     void SaveToFile(const std::string& Name);
 
+    // Saves made between BeginSaveBatch and CommitSaveBatch only write their
+    // temporaries (each still closes the engine); the commit replaces all
+    // those files together with one flush to disk, which a replace over a
+    // whole site needs. It returns each file that kept its old content with
+    // the error text. A batch never committed leaves every file as it was.
+    void BeginSaveBatch();
+    std::vector<std::pair<std::string, std::string>> CommitSaveBatch();
+
     void AllocBuffer(uint32_t NewSize) override;
 
 protected:
@@ -47,6 +58,7 @@ private:
     // The chain goes before the store its memory pieces return to.
     std::unique_ptr<TMemoryBuffer> FMemoryBuffer;
     std::unique_ptr<TVirtualStreamList> FPieceList;
+    std::unique_ptr<SafeSaveBatch> FBatch;
     int32_t FPendingPos = -1;
     int32_t FPendingInsert = 0;
     int32_t FPendingDelete = 0;

@@ -84,6 +84,7 @@ public:
         return fakeWrites ? static_cast<ssize_t>(n) : FileOps::write(fd, b, n);
     }
     int fsync(int fd) override { return shouldFail("fsync") ? -1 : FileOps::fsync(fd); }
+    int syncfs(int fd) override { return shouldFail("syncfs") ? -1 : FileOps::syncfs(fd); }
     int close(int fd) override {
         if (shouldFail("close")) {
             FileOps::close(fd);
@@ -417,4 +418,77 @@ TEST(SafeSave, ChangeFileExtLooksAtTheFileNameOnly) {
     };
     for (auto [in, out] : cases)
         EXPECT_EQ(changeFileExt(in, ".$$$"), out) << in;
+}
+
+TEST(SafeSaveBatch, ReplacesAllFilesAtCommitWithOneFlush) {
+    TempDir dir;
+    const char* names[] = {"a.htm", "b.htm", "c.htm"};
+    for (auto n : names)
+        writeAll(dir / n, std::string("old ") + n);
+    FailingOps ops;
+    FileOpsScope scope(ops);
+    SafeSaveBatch batch;
+    for (auto n : names)
+        batch.add((dir / n).string(), std::string_view(std::string("new ") + n));
+    EXPECT_EQ(batch.size(), 3u);
+    EXPECT_EQ(readAll(dir / "a.htm"), "old a.htm") << "nothing is replaced before the commit";
+    EXPECT_EQ(ops.calls["fsync"], 0);
+
+    auto outcomes = batch.commit();
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(outcomes[i].error);
+        EXPECT_EQ(readAll(dir / names[i]), std::string("new ") + names[i]);
+        EXPECT_EQ(readAll(changeFileExt((dir / names[i]).string(), ".bak")), std::string("old ") + names[i]);
+    }
+    EXPECT_EQ(ops.calls["syncfs"], 1);
+    EXPECT_THAT(dir.names(), testing::ElementsAre("a.bak", "a.htm", "b.bak", "b.htm", "c.bak", "c.htm"));
+}
+
+TEST(SafeSaveBatch, AFileThatFailsAtCommitKeepsItsContentAndTheOthersGoOn) {
+    TempDir dir;
+    for (auto n : {"a.htm", "b.htm", "c.htm"})
+        writeAll(dir / n, "old");
+    FailingOps ops;
+    ops.failOp = "rename";
+    ops.failAt = 2;
+    FileOpsScope scope(ops);
+    SafeSaveBatch batch;
+    SafeSaveOptions changed;
+    changed.expected = identityOf((dir / "c.htm").string());
+    batch.add((dir / "a.htm").string(), std::string_view("new"));
+    batch.add((dir / "b.htm").string(), std::string_view("new"));
+    batch.add((dir / "c.htm").string(), std::string_view("new"), changed);
+    writeAll(dir / "c.htm", "changed by another program");
+
+    auto outcomes = batch.commit();
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_FALSE(outcomes[0].error);
+    auto failure = [](const std::exception_ptr& e) {
+        return failureOf([&] { std::rethrow_exception(e); });
+    };
+    ASSERT_TRUE(outcomes[1].error);
+    EXPECT_EQ(failure(outcomes[1].error), SafeSaveFailure::ReplaceFailed);
+    ASSERT_TRUE(outcomes[2].error);
+    EXPECT_EQ(failure(outcomes[2].error), SafeSaveFailure::ChangedOnDisk);
+    EXPECT_EQ(readAll(dir / "a.htm"), "new");
+    EXPECT_EQ(readAll(dir / "b.htm"), "old");
+    EXPECT_EQ(readAll(dir / "c.htm"), "changed by another program");
+    for (auto& name : dir.names())
+        EXPECT_EQ(name.find(".$$$"), std::string::npos) << name;
+}
+
+TEST(SafeSaveBatch, UncommittedBatchLeavesNoTraceAndAFileIsTakenOnce) {
+    TempDir dir;
+    writeAll(dir / "a.htm", "old");
+    {
+        SafeSaveBatch batch;
+        batch.add((dir / "a.htm").string(), std::string_view("new"));
+        EXPECT_TRUE(batch.pending((dir / "." / "a.htm").string()));
+        EXPECT_EQ(failureOf([&] { batch.add((dir / "a.htm").string(), std::string_view("newer")); }),
+                  SafeSaveFailure::NameClash);
+        EXPECT_THAT(dir.names(), testing::ElementsAre("a.$$$", "a.htm"));
+    }
+    EXPECT_THAT(dir.names(), testing::ElementsAre("a.htm"));
+    EXPECT_EQ(readAll(dir / "a.htm"), "old");
 }

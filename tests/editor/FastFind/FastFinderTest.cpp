@@ -63,15 +63,16 @@ TEST(FastFinder, AgreesWithPlainSearchAcrossWindowBorders) {
                                  << " pattern length " << pattern.size() << " from " << start
                                  << " options " << options);
                     ASSERT_EQ(found, expected >= 0);
-                    if (found)
+                    if (found) {
                         ASSERT_EQ(pos, expected);
+                    }
                 }
             }
         }
     }
 }
 
-TEST(FastFinder, BorderCasesOfTheDefaultWindow) {
+TEST(FastFinder, BorderCasesOfA4096ByteWindow) {
     TempDir dir;
     const auto file = dir / "a.htm";
     std::string text(10000, '.');
@@ -82,6 +83,7 @@ TEST(FastFinder, BorderCasesOfTheDefaultWindow) {
     WriteFile(file, text);
     TFastFinder finder;
     finder.Open(file.string());
+    finder.AllocBuffer(4096);
 
     struct Case {
         int32_t from;
@@ -143,6 +145,7 @@ TEST(FastFinder, SearchStatusIsAskedPerWindowAndCancels) {
     WriteFile(dir / "a.htm", std::string(20000, 'a'));
     TFastFinder finder;
     finder.Open((dir / "a.htm").string());
+    finder.AllocBuffer(4096);
     std::vector<int32_t> done;
     finder.OnSearchStatus = [&](TFastFinder* sender, int32_t at, bool& cancelled) {
         EXPECT_EQ(sender, &finder);

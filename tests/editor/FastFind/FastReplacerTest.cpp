@@ -169,8 +169,9 @@ TEST(FastReplacer, EditsAgreeWithAStringModel) {
                     bool found = r.Find(at, "XY", frDown | frMatchCase);
                     auto expected = model.find("XY");
                     ASSERT_EQ(found, expected != std::string::npos);
-                    if (found)
+                    if (found) {
                         ASSERT_EQ(at, static_cast<int32_t>(expected));
+                    }
                 }
             }
             ASSERT_EQ(TextOf(r), model);
@@ -358,4 +359,32 @@ TEST(FastReplacer, FileChangedByAnotherProgramAfterOpenIsNotOverwritten) {
     EXPECT_THROW(r.Save(), ESaveError);
     EXPECT_EQ(ReadFile(file), "theirs");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"index.htm"});
+}
+
+TEST(FastReplacer, SaveBatchReplacesEveryFileAtCommit) {
+    TempDir dir;
+    const char* names[] = {"a.htm", "b.htm", "c.htm"};
+    for (auto n : names)
+        WriteFile(dir / n, "old text");
+    TFastReplacer r;
+    r.BeginSaveBatch();
+    for (auto n : names) {
+        r.Open((dir / n).string());
+        int32_t pos = 0;
+        ASSERT_TRUE(r.Find(pos, "old", frDown));
+        r.ReplaceAll(pos, "old", "new", frDown);
+        r.Save();
+        EXPECT_EQ(r.FileName(), "");
+    }
+    EXPECT_EQ(ReadFile(dir / "a.htm"), "old text") << "replaced only at the commit";
+    WriteFile(dir / "c.htm", "changed meanwhile");
+
+    auto failures = r.CommitSaveBatch();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, (dir / "c.htm").string());
+    EXPECT_EQ(ReadFile(dir / "a.htm"), "new text");
+    EXPECT_EQ(ReadFile(dir / "a.bak"), "old text");
+    EXPECT_EQ(ReadFile(dir / "b.htm"), "new text");
+    EXPECT_EQ(ReadFile(dir / "c.htm"), "changed meanwhile");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.bak", "a.htm", "b.bak", "b.htm", "c.htm"}));
 }

@@ -1,0 +1,39 @@
+# Inputs of the on-disk find and replace benchmark: one 1 GiB HTML file and a
+# site of 10,000 HTML files of 2 to 20 KB, 1,000 of them holding the term.
+import os
+import random
+import sys
+
+work = sys.argv[1]
+rng = random.Random(1)
+words = ("the quick brown fox jumps over lazy dog html body table cell row "
+         "link image page site menu list item text").split()
+
+def paragraph(i):
+    w = " ".join(rng.choice(words) for _ in range(rng.randint(3, 12)))
+    return '<p class="c%d"><a href="page%d.htm">%s</a></p>\r\n' % (i % 7, i, w)
+
+chunk = "".join(paragraph(i) for i in range(2000)).encode()
+with open(os.path.join(work, "big.htm"), "wb") as f:
+    left = 1 << 30
+    while left:
+        n = min(len(chunk), left)
+        f.write(chunk[:n])
+        left -= n
+
+site = os.path.join(work, "site")
+for d in range(100):
+    os.makedirs(os.path.join(site, "d%02d" % d), exist_ok=True)
+for n in range(10000):
+    size = rng.randint(2000, 20000)
+    parts, length, i = [], 0, 0
+    while length < size:
+        p = paragraph(i)
+        parts.append(p)
+        length += len(p)
+        i += 1
+    if n % 10 == 0:
+        for _ in range(rng.randint(1, 5)):
+            parts.insert(rng.randrange(len(parts) + 1), "<b>velanu-old-term</b>\r\n")
+    with open(os.path.join(site, "d%02d" % (n % 100), "page%05d.htm" % n), "wb") as f:
+        f.write("".join(parts).encode())
