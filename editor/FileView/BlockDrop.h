@@ -1,0 +1,36 @@
+#pragma once
+// Moving or copying a selected block to where it is dropped.
+//
+// The block's bytes are taken before anything changes, and the drop place
+// is carried as a bookmark through every change that precedes the
+// insertion, so the block lands on exactly the text it was dropped on:
+// spaces that pad a short line at the drop place, and rows of a column
+// block removed before it, never shift it. Bytes are moved by length, NUL
+// bytes included.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace velanu {
+
+class TLinesBuffer;
+
+struct TDropResult {
+  int32_t Start = 0;  // where the block now begins
+  int32_t End = 0;    // after its last byte (the last row of a column)
+};
+
+// The stream block SelStart .. SelEnd - 1 to Drop, which lies outside it;
+// Pad spaces go in at Drop first (the caret stood beyond its line's end).
+// Without Copy the block leaves its old place.
+TDropResult DropStreamBlock(TLinesBuffer& Text, int32_t SelStart, int32_t SelEnd,
+                            int32_t Drop, int32_t Pad, bool Copy);
+
+// The column block whose column text is Rows to Drop; Pad as above.
+// Without Copy, DeleteBlock removes the block from the text (after the
+// padding); the rows then go in one per view line from the drop place.
+TDropResult DropColumnBlock(TLinesBuffer& Text, const std::string& Rows, int32_t Drop,
+                            int32_t Pad, bool Copy, const std::function<void()>& DeleteBlock);
+
+} // namespace velanu

@@ -1,0 +1,158 @@
+#include "editor/FileView/ColumnText.h"
+
+#include <algorithm>
+
+namespace velanu {
+
+namespace {
+
+// Column text measured by the same layout as the view's text.
+class TRowsText : public TLinesBuffer {
+public:
+  explicit TRowsText(std::string_view Data) : FData(Data) {
+    FSize = static_cast<int32_t>(FData.size());
+    SetWindow(FData.data(), FData.data() + std::max<int32_t>(FSize - 1, 0));
+  }
+  char* GetCharPtr(int32_t Pos) override { return FData.data() + Pos; }
+
+private:
+  std::string FData;
+};
+
+struct TLine {
+  int32_t Start = 0;
+  int32_t End = 0;    // after its last character shown
+  int32_t Width = 0;
+  int32_t Next = 0;   // start of the line after it
+  bool HasNext = false;
+};
+
+TLine MeasureLine(TLinesBuffer& Text, int32_t Start) {
+  TLine line;
+  line.Start = line.End = line.Next = Start;
+  if (Start >= Text.Size())
+    return line;
+  int32_t count = 0;
+  line.HasNext = Text.NextLine(line.Next, line.Width, count);
+  line.End = Start + count;
+  return line;
+}
+
+// The offset of the first character of the line that does not lie wholly
+// before pixel X.
+int32_t OffsetAtX(TLinesBuffer& Text, const TLine& Line, int32_t X) {
+  int32_t pos = Line.Start, width = 0;
+  Text.PosFromX(pos, X, width);
+  return std::clamp(pos, Line.Start, Line.End);
+}
+
+} // namespace
+
+int32_t ViewLineStart(TLinesBuffer& Text, int32_t Pos) {
+  Pos = std::clamp(Pos, 0, Text.Size());
+  int32_t start = Pos;
+  Text.PrevLineStart(start);
+  for (;;) {
+    const TLine line = MeasureLine(Text, start);
+    if (!line.HasNext || line.Next > Pos)
+      return start;
+    start = line.Next;
+  }
+}
+
+std::string CopyColumnRows(TLinesBuffer& Text, int32_t LineStart, int32_t Rows,
+                           int32_t Left, int32_t Right) {
+  if (Left > Right)
+    std::swap(Left, Right);
+  std::string out;
+  std::string row;
+  int32_t start = LineStart;
+  for (int32_t i = 0; i < Rows; ++i) {
+    const TLine line = MeasureLine(Text, start);
+    const int32_t a = OffsetAtX(Text, line, Left);
+    const int32_t b = OffsetAtX(Text, line, Right);
+    // The character cut by the left bound stays out.
+    int32_t from = a;
+    if (from < b && Text.TextWidth(line.Start, from) < Left)
+      ++from;
+    Text.GetText(from, b - from, row);
+    out += row;
+    out += "\r\n";
+    if (!line.HasNext)
+      start = Text.Size() + 1;  // rows past the text are empty
+    else
+      start = line.Next;
+  }
+  return out;
+}
+
+std::vector<std::string> SplitColumnRows(std::string_view Data, TCharMetrics* Canvas,
+                                         TlbModes Mode, int32_t MaxWidth) {
+  std::vector<std::string> rows;
+  TRowsText text(Data);
+  text.SetCanvas(Canvas);
+  text.SetMode(Mode);
+  text.SetMaxWidth(MaxWidth);
+  int32_t pos = 0;
+  std::string row;
+  while (pos < text.Size()) {
+    const TLine line = MeasureLine(text, pos);
+    text.GetText(line.Start, line.End - line.Start, row);
+    rows.push_back(row);
+    pos = line.Next;
+  }
+  return rows;
+}
+
+int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows) {
+  int32_t start = ViewLineStart(Text, Pos);
+  const int32_t x = Text.TextWidth(start, Pos);
+  const int32_t space = std::max(Text.GetCharWidth(' '), 1);
+  int32_t end = Pos;
+  for (size_t i = 0; i < Rows.size(); ++i) {
+    const std::string& row = Rows[i];
+    TLine line = MeasureLine(Text, start);
+    int32_t at;
+    if (x <= line.Width) {
+      at = OffsetAtX(Text, line, x);
+    } else {
+      at = line.End;
+      // A row with no characters needs no padding in front of it.
+      const int32_t pad = row.empty() ? 0 : (x - line.Width) / space;
+      if (pad > 0) {
+        Text.InsertSpaces(at, pad);
+        at += pad;
+      }
+    }
+    if (!row.empty()) {
+      Text.Insert(row.data(), at, static_cast<int32_t>(row.size()));
+    }
+    end = at + static_cast<int32_t>(row.size());
+    if (!row.empty() && end == Text.Size()) {
+      Text.InsertString("\r\n", end);
+      end += 2;
+    }
+    if (i + 1 == Rows.size())
+      break;
+    line = MeasureLine(Text, start);
+    if (!line.HasNext) {
+      // The last line of the text: the next row needs a line of its own.
+      Text.InsertString("\r\n", Text.Size());
+      line = MeasureLine(Text, start);
+    }
+    start = line.Next;
+    for (;;) {
+      if (!Text.IsPageBreak(start))
+        break;
+      line = MeasureLine(Text, start);
+      if (!line.HasNext) {
+        Text.InsertString("\r\n", Text.Size());
+        line = MeasureLine(Text, start);
+      }
+      start = line.Next;
+    }
+  }
+  return end;
+}
+
+} // namespace velanu
