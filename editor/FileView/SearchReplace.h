@@ -9,18 +9,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "editor/FileView/ViewErrors.h"
 
 namespace velanu {
 
 class TLinesBuffer;
-
-class EUserError : public std::runtime_error {
-public:
-  explicit EUserError(const std::string& Msg) : std::runtime_error(Msg) {}
-};
 
 // Raises EUserError "Unknown Character in search/replace text" for a caret
 // followed by anything else.

@@ -23,4 +23,11 @@ public:
     using EViewError::EViewError;
 };
 
+// A mistake in what the user typed (a bad escape in a find text): shown to
+// the user as it stands.
+class EUserError : public EViewError {
+public:
+    using EViewError::EViewError;
+};
+
 } // namespace velanu
