@@ -81,7 +81,7 @@ void TEditStream::WriteTo(TStream& Dest, int32_t Pos, int32_t Count) {
   FlushPending();
   if (Count <= 0)
     return;
-  CheckStream();
+  CheckStream(true);
   FVirtualStream->Seek(Pos);
   FVirtualStream->CopyTo(Dest, Count);
 }

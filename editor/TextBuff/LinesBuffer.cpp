@@ -165,62 +165,87 @@ void TLinesBuffer::GetText(int32_t Pos, int32_t Count, std::string& S) {
 TLinesBuffer::TScanStop TLinesBuffer::MeasureLine(const unsigned char* Buffer, int32_t& Index,
                                                   int32_t Last, int32_t Base, TLineScan& Line,
                                                   const TScanTables& T, bool CROrdinary) {
-  for (; Index <= Last; ++Index) {
-    const unsigned char c = Buffer[Index];
-    const int32_t w = T.Scan[c];
+  // Locals, so that the inner loop keeps its state in registers.
+  const int32_t* const scan = T.Scan;
+  const int64_t limit = T.Limit;
+  int64_t x = Line.X;
+  int32_t count = Line.Count;
+  int32_t i = Index;
+  TScanStop stop = TScanStop::RunEnd;
+  for (; i <= Last; ++i) {
+    const unsigned char c = Buffer[i];
+    const int32_t w = scan[c];
     int64_t nx;
     if (w >= 0) {
-      nx = Line.X + w;
+      nx = x + w;
+      if (nx <= limit) {
+        x = nx;
+        ++count;
+        continue;
+      }
     } else {
       switch (c) {
       case '\n':
-        ++Index;
-        return TScanStop::LineEnd;
+        ++i;
+        stop = TScanStop::LineEnd;
+        goto done;
       case '\f':
         // A page break stands alone: it ends a line that holds characters
         // and opens the next one.
-        if (Line.Count == 0) {
-          Line.Count = 1;
-          ++Index;
+        if (count == 0) {
+          count = 1;
+          ++i;
         }
-        return TScanStop::LineEnd;
+        stop = TScanStop::LineEnd;
+        goto done;
       case '\r':
         if (!CROrdinary) {
-          if (Index == Last)
-            return TScanStop::TrailingCR;
-          if (Buffer[Index + 1] == '\n') {
-            Index += 2;
-            return TScanStop::LineEnd;
+          if (i == Last) {
+            stop = TScanStop::TrailingCR;
+            goto done;
+          }
+          if (Buffer[i + 1] == '\n') {
+            i += 2;
+            stop = TScanStop::LineEnd;
+            goto done;
           }
         }
-        nx = Line.X + T.Widths[c];
+        nx = x + T.Widths[c];
         break;
       case '\t':
-        nx = (Line.X / T.TabWidth + 1) * T.TabWidth;
+        nx = (x / T.TabWidth + 1) * T.TabWidth;
         break;
       default:  // space or hyphen, only marked while wrapping
-        nx = Line.X + T.Widths[c];
-        Line.X = nx;
-        ++Line.Count;
-        Line.BreakEnd = Base + Index + 1;
-        Line.BreakX = nx;
-        Line.BreakCount = Line.Count;
+        x += T.Widths[c];
+        ++count;
+        Line.BreakEnd = Base + i + 1;
+        Line.BreakX = x;
+        Line.BreakCount = count;
+        continue;
+      }
+      if (nx <= limit) {
+        x = nx;
+        ++count;
         continue;
       }
     }
-    if (nx > T.Limit) {
-      if (!T.MustAdvance || Line.Count > 0)
-        return TScanStop::Overflow;
+    // The character does not fit.
+    if (T.MustAdvance && count == 0) {
       // Wider than the wrap width on its own: it takes a line by itself.
-      Line.X = nx;
-      ++Line.Count;
-      ++Index;
-      return TScanStop::LineEnd;
+      x = nx;
+      count = 1;
+      ++i;
+      stop = TScanStop::LineEnd;
+    } else {
+      stop = TScanStop::Overflow;
     }
-    Line.X = nx;
-    ++Line.Count;
+    break;
   }
-  return TScanStop::RunEnd;
+done:
+  Line.X = x;
+  Line.Count = count;
+  Index = i;
+  return stop;
 }
 
 TLinesBuffer::TScanStop TLinesBuffer::ScanLine(int32_t& Pos, int32_t Until, TLineScan& Line,

@@ -59,6 +59,13 @@ const char* FindFirstBack(const char* From, const char* Down, unsigned char A, u
   return b ? b : a;
 }
 
+bool HasLetter(std::string_view P) {
+  for (char c : P)
+    if (Fold[U(c)] != U(c) || (c >= 'a' && c <= 'z'))
+      return true;
+  return false;
+}
+
 } // namespace
 
 bool IsWordChar(unsigned char Ch) noexcept { return WordChars[Ch]; }
@@ -86,6 +93,16 @@ bool ScanPattern(const char* Buffer, int32_t& Index, int32_t Last,
       return false;
     const char* p = Buffer + Index;
     const char* top = Buffer + (Last - L + 1);  // highest start that fits
+    if (first == other && (!IgnoreCase || !HasLetter(Pattern))) {
+      // Exact bytes: the C library's substring search beats a scan for the
+      // first character, which a common first letter makes slow.
+      const void* hit = memmem(p, static_cast<size_t>(Last - Index + 1), Pattern.data(),
+                               static_cast<size_t>(L));
+      if (!hit)
+        return false;
+      Index = static_cast<int32_t>(static_cast<const char*>(hit) - Buffer);
+      return true;
+    }
     while ((p = FindFirst(p, top, first, other)) != nullptr) {
       if (Matches(p, Pattern, IgnoreCase)) {
         Index = static_cast<int32_t>(p - Buffer);

@@ -40,9 +40,13 @@ void TTextStream::LoadBuffer(char* Buffer, int32_t Pos, int32_t Count) {
   FWindowCount = static_cast<uint16_t>(Count);
 }
 
-void TTextStream::CheckStream() {
+void TTextStream::CheckStream(bool Always) {
   if (FChangeReported)
     return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!Always && now - FLastCheck < std::chrono::milliseconds(1))
+    return;
+  FLastCheck = now;
   if (auto* file = dynamic_cast<const TFileStream*>(FStream.get()); file && file->ChangedOnDisk()) {
     FChangeReported = true;
     throw EReadError("Stream read error: \"" + file->FileName() +
@@ -53,7 +57,7 @@ void TTextStream::CheckStream() {
 void TTextStream::WriteTo(TStream& Dest, int32_t Pos, int32_t Count) {
   if (!FStream || Count <= 0)
     return;
-  CheckStream();
+  CheckStream(true);
   FStream->Seek(Pos);
   Dest.CopyFrom(*FStream, Count);
 }
@@ -77,6 +81,7 @@ void TTextStream::SetStream(std::unique_ptr<TStream> Stream) {
   FWindowStart = -1;
   FWindowCount = 0;
   FChangeReported = false;
+  FLastCheck = {};
   UpdateWindow();
   if (FStream)
     FSize = static_cast<int32_t>(FStream->GetSize());

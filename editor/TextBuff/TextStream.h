@@ -14,6 +14,7 @@
 // told, can still read and save what the editor holds. Offsets are signed 32-bit, so streams of 2 GiB and more are
 // refused.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -53,8 +54,9 @@ protected:
   // window.
   virtual void LoadBuffer(char* Buffer, int32_t Pos, int32_t Count);
   // Raises EReadError when the file under the stream changed on disk and
-  // that was not reported yet.
-  void CheckStream();
+  // that was not reported yet. Within a burst of loads (a long scan) the
+  // file is looked at once a millisecond; Always looks every time.
+  void CheckStream(bool Always = false);
   void UpdateWindow() noexcept { SetWindow(FBuffer.get(), FBuffer.get() + FWindowCount - 1); }
   char* Buffer() const noexcept { return FBuffer.get(); }
 
@@ -64,6 +66,7 @@ protected:
 
 private:
   bool FChangeReported = false;
+  std::chrono::steady_clock::time_point FLastCheck{};
   const uint16_t FBufferSize;
   const uint16_t FMargin;
   std::unique_ptr<char[]> FBuffer;
