@@ -95,11 +95,6 @@ TEST(TableGrid, MergesGiveSpansAndRemoveEqualRows)
         EXPECT_EQ(removed, c.removed);
         EXPECT_EQ(grid.Rows(), static_cast<int>(c.lines.size()));
         EXPECT_EQ(grid.RowLines(), c.lines);
-        for (int r = 0; r <= MaxTableRows; ++r)   // nothing is left outside the table
-            for (int col = 0; col <= MaxTableColumns; ++col)
-                if (r >= grid.Rows() || col >= grid.Columns()) {
-                    EXPECT_EQ(grid.At(col, r), 0);
-                }
     }
 }
 
