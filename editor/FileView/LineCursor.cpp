@@ -9,7 +9,7 @@
 
 namespace velanu {
 
-int32_t TLineCursor::LinesPerPage() const {
+int32_t TLineCursor::PageLines() const {
   return Max(1, ViewLinesPerPage());
 }
 
@@ -20,7 +20,7 @@ bool TLineCursor::IsHardBreakLine(int32_t Line, int32_t Index) const {
 }
 
 bool TLineCursor::IsSoftBreakLine(int32_t Line, int32_t Index) const {
-  const int32_t lpp = LinesPerPage();
+  const int32_t lpp = PageLines();
   if (!HardBreaks.empty() && Index >= 0) {
     const int32_t h = HardBreaks[Min(Index, static_cast<int32_t>(HardBreaks.size()) - 1)];
     return Line > h && (Line - h) % lpp == 0;
@@ -230,7 +230,7 @@ void TLineCursor::CountPage() {
   ++PageCount;
   AvgLinesPerPage = Max(1, FormatLine / PageCount);
   const int32_t top = ViewTopLine();
-  if (top <= FormatLine && FormatLine < top + LinesPerPage())
+  if (top <= FormatLine && FormatLine < top + PageLines())
     RepaintView();
 }
 
@@ -373,7 +373,7 @@ void TLineCursor::EstimateLineCount() {
   for (int which : {slStart, slEnd, slAnchor})
     SetViewSelLine(which, shifted(ViewSelLine(which)));
   SetViewLastLine(estimate);
-  SetViewPageTotal(estimate / LinesPerPage() + 1);
+  SetViewPageTotal(estimate / PageLines() + 1);
 }
 
 void TLineCursor::RestartFormatting() {

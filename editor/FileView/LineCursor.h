@@ -93,6 +93,27 @@ public:
   // Steps line by line to Line (or as near as the text allows).
   void StepToLine(int32_t Line);
 
+  // Where the cursor stands, to put it back after something else walked it.
+  struct TCursorMark {
+    int32_t Next, Prev, Offset, Index, Len, Pixels, Page, Section;
+    uint8_t Kind;
+  };
+  TCursorMark MarkCursor() const {
+    return {NextLineOffset, PrevLineOffset, LineOffset, LineIndex, LineLen,
+            LinePixels,     LinePage,       CursorSection, LineBreakKind};
+  }
+  void RestoreCursor(const TCursorMark& M) {
+    NextLineOffset = M.Next;
+    PrevLineOffset = M.Prev;
+    LineOffset = M.Offset;
+    LineIndex = M.Index;
+    LineLen = M.Len;
+    LinePixels = M.Pixels;
+    LinePage = M.Page;
+    CursorSection = M.Section;
+    LineBreakKind = M.Kind;
+  }
+
   // --- formatter ---
   void FormatLines();
   void InvalidateFormatting(int32_t Offset);
@@ -156,7 +177,7 @@ private:
   void MeasureCurrent();
   uint8_t BreakKindOf(int32_t Line, int32_t Index) const;
   void MarkLineNosKnown();
-  int32_t LinesPerPage() const;
+  int32_t PageLines() const;
 };
 
 } // namespace velanu

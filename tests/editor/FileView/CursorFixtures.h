@@ -41,6 +41,9 @@ public:
     FText.erase(static_cast<size_t>(Pos), static_cast<size_t>(Count));
     Touched();
   }
+  void WriteTo(TStream& Dest, int32_t Pos, int32_t Count) override {
+    Dest.Write(FText.data() + Pos, Count);
+  }
   void OverwriteChar(int32_t Pos, char Ch) override {
     FText[static_cast<size_t>(Pos)] = Ch;
     Touched();
