@@ -192,6 +192,9 @@ public:
 
     // search
     virtual bool Search(void* FindDialog);
+    // Stores Options, takes Text with its escapes as the search text and
+    // searches once; a bad escape raises EUserError before the search.
+    bool FindText(void* FindDialog, const std::string& Text, uint16_t Options);
 
     // --- virtual operations -----------------------------------------------
     virtual void UndefinedKey();
