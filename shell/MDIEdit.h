@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QWidget>
 
+#include "platform/Prompter.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,9 @@ enum : uint16_t {
 class TEditForm : public QWidget {
     Q_OBJECT
 public:
+    // Whether this build's children hold an editor control.
+    static constexpr bool HasEditor = false;
+
     explicit TEditForm(TFrameForm& frame);
     ~TEditForm() override;
 
@@ -52,6 +57,19 @@ public:
     // asking again and without leaving the open-files list.
     void CloseWithFrame();
 
+    // Loads a file into this child. Raises when the file cannot be opened;
+    // the child then holds no name, so no later save can write over it.
+    void Open(const std::string& name);
+    // Save and Save As: true when the text went to its file.
+    bool Save1Click();
+    bool SaveAs1Click();
+    // Asks for a name for an untitled text; true when it has one afterwards.
+    bool SaveAsNewProjectFile();
+    // The editor's questions: a name for untitled text, and whether to save
+    // modified text before it is dropped.
+    void Memo1SaveNewFile();
+    TModalResult Memo1SaveModified();
+
     void Close1Click();
     void SetFont();
     void SetWordWrap();
@@ -61,16 +79,27 @@ public:
     void ApplyCaseStyle(int caseStyle);
     void ApplyUndoLevel(int levels);
     void InsertText(const std::string& text);
+    void InsertFile(const std::string& fileName);
     void InsertTags(const std::string& open, const std::string& close, int32_t caretOffset);
 
-    // The editor's state word (none yet: an empty text).
-    uint16_t EditorState() const { return esEmpty; }
+    // The save dialog's starting folder and title.
+    std::string SaveDialogInitialDir;
+    std::string SaveDialogTitle;
+
+    // The editor control's share of the work: its state word, opening a
+    // file as its text and saving its text to a file (raising on failure).
+    virtual uint16_t EditorState() const { return editorState_; }
+    virtual void EditorOpen(const std::string& name);
+    virtual void EditorSave(const std::string& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    uint16_t editorState_ = esEmpty;
 
 private:
     void FormClose();
+    void SetNameShown();
+    FileDialogRequest SaveRequest() const;
 
     TFrameForm& frame_;
     bool closingWithFrame_ = false;

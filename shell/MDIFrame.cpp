@@ -65,6 +65,7 @@ int TagOf(const QObject* component)
 TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
 {
     FrameForm = this;
+    CreateChild = [](TFrameForm& f) { return new TEditForm(f); };
     setObjectName("FrameForm");
     setWindowTitle("Velanu ");
     QFont f("Arial");
@@ -105,7 +106,15 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
         a->setVisible(false);
     ShowEditItems(false);
 
+    EnableFileCommands(TEditForm::HasEditor);
     FormCreate();
+}
+
+void TFrameForm::EnableFileCommands(bool on)
+{
+    for (QAction* a : {NewProjectFile1, OpenProjectFile1, AddFile1, NewFile1, OpenFile1})
+        a->setEnabled(on);
+    for (QToolButton* b : {FileButton1, FileButton2, FileButton3}) b->setEnabled(on);
 }
 
 TFrameForm::~TFrameForm()
@@ -185,6 +194,15 @@ void TFrameForm::BuildMenus()
     FileCaption5 = addSeparator(File2, "FileCaption5");
     Exit2 = addItem(File2, "Exit2", "E&xit");
     connect(RemoveFile1, &QAction::triggered, this, &TFrameForm::RemoveFile1Click);
+    connect(NewProjectFile1, &QAction::triggered, this, &TFrameForm::NewProjectFile1Click);
+    connect(OpenProjectFile1, &QAction::triggered, this, &TFrameForm::OpenProjectFile1Click);
+    connect(AddFile1, &QAction::triggered, this, &TFrameForm::AddFile1Click);
+    connect(NewFile1, &QAction::triggered, this, [this] { NewChild(NewFile1); });
+    connect(OpenFile1, &QAction::triggered, this, &TFrameForm::OpenChild);
+    connect(InsertFile1, &QAction::triggered, this, &TFrameForm::InsertFile1Click);
+    connect(SaveFile1, &QAction::triggered, this, &TFrameForm::SaveFile1Click);
+    connect(SaveFileAs1, &QAction::triggered, this, &TFrameForm::SaveFileAs1Click);
+    connect(CloseFile1, &QAction::triggered, this, &TFrameForm::CloseFile1Click);
     connect(Exit2, &QAction::triggered, this, &TFrameForm::Exit1Click);
 
     Edit1 = bar->addMenu("&Edit");
@@ -390,6 +408,10 @@ void TFrameForm::BuildToolbar()
     TestButton = addButton(EditSection, "TestButton", "Test", "Test");
     FTPButton = addButton(EditSection, "FTPButton", "FTP", "Upload");
     for (QToolButton* b : {TestButton, FTPButton}) b->setEnabled(false);
+    connect(FileButton1, &QToolButton::clicked, this, &TFrameForm::AddFile1Click);
+    connect(FileButton2, &QToolButton::clicked, this, &TFrameForm::NewProjectFile1Click);
+    connect(FileButton3, &QToolButton::clicked, this, &TFrameForm::OpenProjectFile1Click);
+    connect(FileButton4, &QToolButton::clicked, this, &TFrameForm::SaveFile1Click);
     for (QToolButton* b : {CutButton, CopyButton, PasteButton, EraseButton})
         connect(b, &QToolButton::clicked, this, [this, b] { EditBlockClick(b); });
 
@@ -577,9 +599,9 @@ void TFrameForm::FormShow()
     while (i < Project->OpenFiles.size()) {
         const std::string name = Project->OpenFiles[i];
         if (Project->CheckFile(name)) {
-            // A child that takes the file keeps it listed; one that cannot
-            // leaves it retained for a later run.
-            if (ReopenChild) ReopenChild(*this, name);
+            // A file that exists but cannot be read ends the walk; it has
+            // left the retained list and no child keeps its name.
+            if (!OpenFileChild(name, 1)) break;
             ++i;
         } else {
             // CheckFile has taken it off the list: the next entry moved up.
@@ -811,6 +833,117 @@ void TFrameForm::ReleaseProjectChild(const std::string& fileName)
     if (!c || c->Tag <= 0) return;
     Project->RemoveOpenFile(c->FileName);
     c->Tag = 0;
+}
+
+namespace {
+const char* const kOpenFilter =
+    "HTML Files (*.htm)(*.html)|*.htm; *.html|Text Files (*.txt)|*.txt|"
+    "Component Files (*.cmp)|*.cmp|All Files (*.*)|*.*";
+}
+
+void TFrameForm::NewChild(QObject* sender)
+{
+    if (ChildCount() == 0) ShowEditItems(true);
+    TEditForm* child = CreateChild(*this);
+    if (sender == NewProjectFile1) child->Tag = 1;
+    AddChild(child);
+}
+
+void TFrameForm::NewProjectFile1Click() { NewChild(NewProjectFile1); }
+
+bool TFrameForm::OpenFileChild(const std::string& fileName, int tag)
+{
+    const bool first = ChildCount() == 0;
+    if (first) ShowEditItems(true);
+    TEditForm* child = CreateChild(*this);
+    child->Tag = tag;
+    try {
+        child->Open(fileName);
+    } catch (const std::exception& e) {
+        // No window is left holding a file it could not read.
+        child->CloseWithFrame();
+        DeleteFileTab(child->TabIndex);
+        delete child;
+        if (first && ChildCount() == 0) ShowEditItems(false);
+        prompter().MessageDlg(e.what(), mtError, mbOK);
+        return false;
+    }
+    AddChild(child);
+    return true;
+}
+
+void TFrameForm::OpenChild()
+{
+    FileDialogRequest r;
+    r.filter = kOpenFilter;
+    r.initialDir = OpenFileDialogInitialDir;
+    std::vector<std::string> chosen = prompter().OpenFile(r);
+    if (chosen.empty()) return;
+    OpenFileChild(chosen.front(), 0);
+}
+
+void TFrameForm::OpenProjectChild(const std::string& fileName)
+{
+    Project->OpenFiles.push_back(fileName);
+    if (!OpenFileChild(fileName, 1)) Project->RemoveOpenFile(fileName);
+}
+
+void TFrameForm::OpenProjectFile1Click()
+{
+    TSelectFileForm picker(*this);
+    picker.Fill(Project->ReadFileList(projectkeys::AllHTML));
+    picker.setWindowTitle("Select From Project");
+    if (picker.exec() != QDialog::Accepted) return;
+    for (const std::string& entry : picker.MarkedEntries()) {
+        const std::string name = Project->RootRelativeToFile(entry);
+        if (Project->CheckFile(name))
+            OpenProjectChild(name);
+        else
+            prompter().MessageDlg(name + " does not exist anymore and has been" +
+                                      " removed from the projectlist.",
+                                  mtInformation, mbOK);
+    }
+}
+
+void TFrameForm::AddFile1Click()
+{
+    FileDialogRequest r;
+    r.filter = kOpenFilter;
+    r.initialDir = OpenFileDialogInitialDir;
+    std::vector<std::string> chosen = prompter().OpenFile(r);
+    if (chosen.empty()) return;
+    // Linux names are case-sensitive: the file is added as it is spelled.
+    const std::string full = chosen.front();
+    std::string name = full;
+    if (!Project->MakeRootRelative(name)) return;
+    Project->AddToFileLists(name);
+    if (OpenFileChild(full, 1)) Project->OpenFiles.push_back(full);
+}
+
+void TFrameForm::InsertFile1Click()
+{
+    TEditForm* c = ActiveChild();
+    if (!c) return;
+    FileDialogRequest r;
+    r.filter = kOpenFilter;
+    r.initialDir = OpenFileDialogInitialDir;
+    std::vector<std::string> chosen = prompter().OpenFile(r);
+    if (!chosen.empty()) c->InsertFile(chosen.front());
+}
+
+void TFrameForm::SaveFile1Click()
+{
+    if (TEditForm* c = ActiveChild()) c->Save1Click();
+}
+
+void TFrameForm::SaveFileAs1Click()
+{
+    if (TEditForm* c = ActiveChild()) c->SaveAs1Click();
+}
+
+void TFrameForm::CloseFile1Click()
+{
+    if (TEditForm* c = ActiveChild()) c->Close1Click();
 }
 
 void TFrameForm::RemoveFile1Click()

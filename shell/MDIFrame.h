@@ -143,6 +143,22 @@ public:
     void ReleaseProjectChild(const std::string& fileName);
     TEditForm* FindChild(const std::string& fileName) const;
     void RemoveFile1Click();
+    void NewChild(QObject* sender);
+    void NewProjectFile1Click();
+    void OpenChild();
+    // Opens fileName in a new child; false (and no child) when it cannot be read.
+    bool OpenFileChild(const std::string& fileName, int tag);
+    void OpenProjectChild(const std::string& fileName);
+    void OpenProjectFile1Click();
+    void AddFile1Click();
+    void InsertFile1Click();
+    void SaveFile1Click();
+    void SaveFileAs1Click();
+    void CloseFile1Click();
+    // The commands that open windows work once children can hold text.
+    void EnableFileCommands(bool on);
+    // Makes the children of the file commands (tests put their own in).
+    std::function<TEditForm*(TFrameForm&)> CreateChild;
 
     // ---- Commands ----
     void Exit1Click();
@@ -155,9 +171,6 @@ public:
 
     // The reopen of the retained files of the current project.
     void FormShow();
-    // Opens a retained project file in a new child; false when no child
-    // could take it (it then stays retained).
-    std::function<bool(TFrameForm&, const std::string&)> ReopenChild;
 
 signals:
     // The frame's close was accepted; the program ends.

@@ -1,11 +1,12 @@
 #include "ShellFixture.h"
 
-#include "shell/MDIEdit.h"
+#include "FakeEditForm.h"
 #include "shell/model/Prodata.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 
 namespace velanu::test {
 namespace {
@@ -39,19 +40,23 @@ TEST_F(ProjectStartTest, ReopenDropsMissingFilesWithAMessageAndKeepsTheRestInOrd
     const std::string gone = root_ + "/gone.htm", index = root_ + "/index.htm",
                       today = root_ + "/news/Today.htm", old = root_ + "/old.htm";
     project(true, {gone, index, old, today});
-    std::vector<std::string> reopened;
     frame_ = std::make_unique<TFrameForm>();
-    frame_->ReopenChild = [&](TFrameForm&, const std::string& name) {
-        reopened.push_back(name);
-        return false;
-    };
+    frame_->CreateChild = [](TFrameForm& f) { return new FakeEditForm(f); };
+    frame_->EnableFileCommands(true);
     frame_->show();
     settle();
     TFrameForm& f = *frame_;
+    std::vector<std::string> reopened;
+    for (TEditForm* c : f.Children()) {
+        reopened.push_back(c->FileName);
+        EXPECT_EQ(c->Tag, 1);
+    }
 
     const std::string tail = " does not exist anymore and has been removed from the projectlist.";
     EXPECT_EQ(prompts_.texts(), (std::vector<std::string>{gone + tail, old + tail}));
     EXPECT_EQ(reopened, (std::vector<std::string>{index, today}));
+    EXPECT_EQ(f.TabSet->tabText(1), "Today.htm");
+    EXPECT_TRUE(f.EditItemsShown());
     EXPECT_FALSE(f.ReopenPending);
     EXPECT_EQ(f.windowTitle(), "Velanu [Site]");
     EXPECT_TRUE(f.RetainOpenFiles1->isChecked());
@@ -72,12 +77,12 @@ TEST_F(ProjectStartTest, ReopenDropsMissingFilesWithAMessageAndKeepsTheRestInOrd
 TEST_F(ProjectStartTest, WithoutRetainNothingIsReopenedOrRecorded)
 {
     project(false, {root_ + "/index.htm"});
-    int reopened = 0;
     frame_ = std::make_unique<TFrameForm>();
-    frame_->ReopenChild = [&](TFrameForm&, const std::string&) { return ++reopened, false; };
+    frame_->CreateChild = [](TFrameForm& f) { return new FakeEditForm(f); };
+    frame_->EnableFileCommands(true);
     frame_->show();
     settle();
-    EXPECT_EQ(reopened, 0);
+    EXPECT_EQ(frame_->ChildCount(), 0);
     EXPECT_FALSE(frame_->RetainOpenFiles1->isChecked());
     ASSERT_TRUE(quit());
     // The section read at start stays as it was; nothing new is recorded.

@@ -47,6 +47,14 @@ protected:
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
+    // The texts of the message boxes shown, in order.
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> out;
+        for (const PromptRecord& r : prompts_.shown())
+            if (r.kind == "MessageDlg") out.push_back(r.text);
+        return out;
+    }
     // Creates the frame, shows it and lets the reopen run.
     TFrameForm& start()
     {

@@ -1,0 +1,303 @@
+#include "FakeEditForm.h"
+#include "ShellFixture.h"
+
+#include "shell/Sfile.h"
+#include "shell/model/Prodata.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace velanu::test {
+namespace {
+
+class FileCommandsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        root_ = file("Site");
+        put("Site/index.htm", "<HTML>index</HTML>");
+        put("Site/News/Today.HTM", "<P>today</P>");
+        put("elsewhere.htm", "outside");
+        put("VELANU.INI", "[Sitevane]\r\nCurrentProject=1\r\nProjectCount=1\r\n\r\n[Project1]\r\n"
+                          "Name=Site\r\nRoot=" + root_ + "\r\n");
+        put("P1.INI", "[AllHTML]\r\nindex.htm=\r\ngone.htm=\r\n");
+    }
+    TFrameForm& startFake()
+    {
+        frame_ = std::make_unique<TFrameForm>();
+        frame_->CreateChild = [](TFrameForm& f) { return new FakeEditForm(f); };
+        frame_->EnableFileCommands(true);
+        frame_->show();
+        settle();
+        prompts_.clear();
+        return *frame_;
+    }
+    FakeEditForm* active() { return static_cast<FakeEditForm*>(frame_->ActiveChild()); }
+    std::string root_;
+};
+
+TEST_F(FileCommandsTest, ProjectMembershipByCommand)
+{
+    TFrameForm& f = startFake();
+    struct Case { const char* command; int tag; };
+    const std::vector<std::pair<std::function<void()>, int>> cases = {
+        {[&] { f.NewFile1->trigger(); }, 0},
+        {[&] { f.NewProjectFile1->trigger(); }, 1},
+        {[&] { f.FileButton2->click(); }, 1},
+        {[&] { prompts_.answerFiles({root_ + "/index.htm"}); f.OpenFile1->trigger(); }, 0},
+        {[&] { prompts_.answerFiles({root_ + "/index.htm"}); f.AddFile1->trigger(); }, 1},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const int before = f.ChildCount();
+        cases[i].first();
+        settle();
+        ASSERT_EQ(f.ChildCount(), before + 1) << i;
+        EXPECT_EQ(active()->Tag, cases[i].second) << i;
+    }
+    EXPECT_TRUE(f.EditItemsShown());
+    EXPECT_EQ(active()->text, "<HTML>index</HTML>");
+}
+
+TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesNoWindowBehind)
+{
+    TFrameForm& f = startFake();
+    prompts_.answerFiles({root_ + "/missing.htm"});
+    f.OpenFile1->trigger();
+    settle();
+    EXPECT_EQ(f.ChildCount(), 0);
+    EXPECT_EQ(f.TabSet->count(), 0);
+    EXPECT_FALSE(f.EditItemsShown());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("missing.htm"), std::string::npos);
+
+    // With another child open, the failed one leaves the tabs as they were.
+    f.NewFile1->trigger();
+    prompts_.answerFiles({root_ + "/missing.htm"});
+    f.OpenFile1->trigger();
+    settle();
+    EXPECT_EQ(f.ChildCount(), 1);
+    EXPECT_EQ(f.TabSet->count(), 1);
+    EXPECT_TRUE(f.EditItemsShown());
+    for (TEditForm* c : f.Children()) EXPECT_TRUE(c->FileName.empty());
+}
+
+TEST_F(FileCommandsTest, AddFileKeepsTheSpellingOfTheNameAndRefusesFilesOutsideTheRoot)
+{
+    TFrameForm& f = startFake();
+    const std::string today = root_ + "/News/Today.HTM";
+    prompts_.answerFiles({today});
+    f.AddFile1->trigger();
+    settle();
+    ASSERT_EQ(f.ChildCount(), 1);
+    EXPECT_EQ(active()->FileName, today);
+    EXPECT_EQ(active()->text, "<P>today</P>");
+    EXPECT_EQ(f.Project->ReadFileList("AllHTML"),
+              (std::vector<std::string>{"index.htm", "gone.htm", "News\\Today.HTM"}));
+    EXPECT_EQ(f.Project->ReadFileList("NewHTML"), (std::vector<std::string>{"News\\Today.HTM"}));
+    EXPECT_EQ(f.Project->OpenFiles, (std::vector<std::string>{today}));
+
+    const std::string before = read("P1.INI");
+    prompts_.answerFiles({file("elsewhere.htm")});
+    f.AddFile1->trigger();
+    settle();
+    EXPECT_EQ(f.ChildCount(), 1);
+    EXPECT_EQ(read("P1.INI"), before);
+    EXPECT_EQ(messages().back(), "Not in the Project Root Directory!");
+}
+
+TEST_F(FileCommandsTest, OpenProjectFileOpensTheMarkedEntriesAndDropsMissingOnes)
+{
+    TFrameForm& f = startFake();
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<TSelectFileForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle(), "Select From Project");
+        for (int i = 0; i < picker->ListBox1->count(); ++i) picker->ListBox1->item(i)->setSelected(true);
+        picker->BitBtn1->click();
+    });
+    f.OpenProjectFile1->trigger();
+    settle();
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              root_ + "/gone.htm does not exist anymore and has been removed from "
+                                      "the projectlist."}));
+    ASSERT_EQ(f.ChildCount(), 1);
+    EXPECT_EQ(active()->FileName, root_ + "/index.htm");
+    EXPECT_EQ(active()->Tag, 1);
+    EXPECT_EQ(f.Project->OpenFiles, (std::vector<std::string>{root_ + "/index.htm"}));
+    EXPECT_EQ(f.Project->ReadFileList("AllHTML"), (std::vector<std::string>{"index.htm"}));
+}
+
+TEST_F(FileCommandsTest, SaveAsKeepsTheChosenSpellingAndJoinsTheProjectLists)
+{
+    TFrameForm& f = startFake();
+    f.NewProjectFile1->trigger();
+    FakeEditForm* c = active();
+    c->type("<P>new</P>");
+    const std::string chosen = root_ + "/News/Fresh.HTM";
+    prompts_.answerFiles({chosen});
+    f.SaveFileAs1->trigger();
+    EXPECT_EQ(c->FileName, chosen);
+    EXPECT_EQ(c->saves, (std::vector<std::string>{chosen}));
+    EXPECT_EQ(read("Site/News/Fresh.HTM"), "<P>new</P>");
+    EXPECT_EQ(c->Caption(), "Fresh.HTM");
+    EXPECT_EQ(f.TabSet->tabText(c->TabIndex), "Fresh.HTM");
+    EXPECT_EQ(f.Project->ReadFileList("NewHTML"), (std::vector<std::string>{"News\\Fresh.HTM"}));
+    EXPECT_EQ(f.Project->OpenFiles, (std::vector<std::string>{chosen}));
+    // A second save lists nothing twice; closing takes it off the open files.
+    c->type("!");
+    f.SaveFile1->trigger();
+    EXPECT_EQ(f.Project->OpenFiles, (std::vector<std::string>{chosen}));
+    c->Close1Click();
+    settle();
+    EXPECT_TRUE(f.Project->OpenFiles.empty());
+}
+
+TEST_F(FileCommandsTest, SaveAsOfAProjectFileOutsideTheRootSavesNothing)
+{
+    TFrameForm& f = startFake();
+    f.NewProjectFile1->trigger();
+    FakeEditForm* c = active();
+    c->type("x");
+    prompts_.answerFiles({file("elsewhere.htm")});
+    EXPECT_FALSE(c->SaveAs1Click());
+    EXPECT_TRUE(c->saves.empty());
+    EXPECT_EQ(read("elsewhere.htm"), "outside");
+    EXPECT_TRUE(c->FileName.empty());
+    EXPECT_EQ(c->Caption(), "Untitled");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Not in the Project Root Directory!"}));
+    // The save dialog starts in the project's folder.
+    EXPECT_EQ(prompts_.shown().front().request.initialDir, root_ + "/");
+}
+
+TEST_F(FileCommandsTest, CloseQuestionKeepsTheWindowUnlessTheTextIsSafe)
+{
+    TFrameForm& f = startFake();
+    prompts_.answerFiles({root_ + "/index.htm"});
+    f.OpenFile1->trigger();
+    FakeEditForm* c = active();
+    QPointer<QWidget> alive(c);
+    c->type(" changed");
+
+    prompts_.answer(mrCancel);                       // Cancel
+    c->Close1Click();
+    settle();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(messages().back(), "Save Changes to 'index.htm'?");
+
+    c->failSave = true;                              // Yes, and the save fails
+    prompts_.answer(mrYes);
+    c->Close1Click();
+    settle();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(c->modified());
+    EXPECT_EQ(read("Site/index.htm"), "<HTML>index</HTML>");
+
+    prompts_.answer(mrNo);                           // No: closes, nothing written
+    c->Close1Click();
+    settle();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(read("Site/index.htm"), "<HTML>index</HTML>");
+}
+
+TEST_F(FileCommandsTest, YesWithACancelledSaveAsKeepsAnUntitledWindow)
+{
+    TFrameForm& f = startFake();
+    f.NewFile1->trigger();
+    FakeEditForm* c = active();
+    QPointer<QWidget> alive(c);
+    c->type("precious");
+    prompts_.answer(mrYes).cancel();
+    c->Close1Click();
+    settle();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(c->text, "precious");
+    prompts_.answer(mrYes).answerFiles({file("kept.htm")});
+    c->Close1Click();
+    settle();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(read("kept.htm"), "precious");
+}
+
+TEST_F(FileCommandsTest, QuittingAsksEveryChildFirstAndCancelKeepsEverything)
+{
+    TFrameForm& f = startFake();
+    prompts_.answerFiles({root_ + "/index.htm"});
+    f.OpenFile1->trigger();
+    active()->type("!");
+    prompts_.answer(mrCancel);
+    EXPECT_FALSE(quit());
+    EXPECT_EQ(f.ChildCount(), 1);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(read("VELANU.INI").find("Version="), std::string::npos);
+    prompts_.answer(mrNo);
+    EXPECT_TRUE(quit());
+    EXPECT_NE(read("VELANU.INI").find("Version=Beta 3e"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, NamingAnUntitledProjectFileWhenTheEditorAsks)
+{
+    TFrameForm& f = startFake();
+    const std::string inside = root_ + "/a.htm", outside = file("b.htm"), outside2 = file("c.htm");
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+        std::string name;
+        int tag;
+        bool listed;
+    };
+    const std::vector<Case> cases = {
+        {"inside", [&] { prompts_.answerFiles({inside}); }, inside, 1, true},
+        {"outside, No", [&] { prompts_.answerFiles({outside}).answer(mrOk).answer(mrNo); }, outside, 0,
+         false},
+        {"outside, Yes, inside",
+         [&] { prompts_.answerFiles({outside}).answer(mrOk).answer(mrYes).answerFiles({inside}); },
+         inside, 1, true},
+        {"outside, Yes, outside",
+         [&] {
+             prompts_.answerFiles({outside}).answer(mrOk).answer(mrYes).answerFiles({outside2})
+                 .answer(mrOk).answer(mrOk);
+         },
+         outside2, 0, false},
+        {"outside, Yes, cancel, third",
+         [&] {
+             prompts_.answerFiles({outside}).answer(mrOk).answer(mrYes).cancel().answerFiles({outside2});
+         },
+         outside2, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        put("P1.INI", "");
+        f.NewProjectFile1->trigger();
+        FakeEditForm* c = active();
+        c->type("t");
+        k.script();
+        c->Memo1SaveNewFile();
+        EXPECT_EQ(c->FileName, k.name);
+        EXPECT_EQ(c->Tag, k.tag);
+        EXPECT_EQ(c->saves, (std::vector<std::string>{k.name}));
+        EXPECT_EQ(!f.Project->ReadFileList("AllHTML").empty(), k.listed);
+        EXPECT_EQ(prompts_.pending(), 0u);
+    }
+    const std::vector<std::string> shown = messages();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "File will be saved anyway."), shown.end());
+}
+
+TEST_F(FileCommandsTest, ModifiedTextQuestionNamesTheWindow)
+{
+    TFrameForm& f = startFake();
+    prompts_.answerFiles({root_ + "/index.htm"});
+    f.OpenFile1->trigger();
+    prompts_.answer(mrNo);
+    EXPECT_EQ(active()->Memo1SaveModified(), mrNo);
+    EXPECT_EQ(messages().back(), "index.htm has been Modified, Save File?");
+}
+
+} // namespace
+} // namespace velanu::test
