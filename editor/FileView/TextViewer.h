@@ -109,6 +109,10 @@ public:
   void SaveSelectionToFile(const std::string& FileName) override;
   // The stream selection's bytes.
   std::string CopyToHandle() override;
+  // The column block as rows ending in CR LF.
+  std::string CopyColumn() override;
+  void CopyToClipboard() override;
+  std::string GetSelectionText() override;
 
   // Handlers bound to the text store.
   void BufferChanged(TTextBuffer* Sender);
