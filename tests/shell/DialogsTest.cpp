@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -141,6 +144,31 @@ TEST_F(PickerTest, DroppedFilesJoinTheProjectUntilTheFirstOutsideTheRoot)
     EXPECT_EQ(prompts_.texts(), (std::vector<std::string>{"Not in the Project Root Directory!"}));
     EXPECT_EQ(f.Project->ReadFileList("AllHTML"),
               (std::vector<std::string>{"b.htm", "A.htm", "c.htm", "news\\d.htm"}));
+}
+
+TEST_F(PickerTest, DropsReachThePickerOnlyWhileItLives)
+{
+    TFrameForm& f = start();
+    auto drop = [](QWidget* target, const std::string& name) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(name))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    {
+        TSelectFileForm picker(f);
+        picker.show();
+        drop(&picker, root_ + "/a.htm");
+        EXPECT_EQ(picker.Entries(), (std::vector<std::string>{"a.htm"}));
+    }
+    const std::string lists = read("P1.INI");
+    // No hook is left behind: a later drop on the frame adds nothing.
+    drop(&f, root_ + "/z.htm");
+    settle();
+    EXPECT_EQ(read("P1.INI"), lists);
+    EXPECT_FALSE(f.acceptDrops());
 }
 
 TEST_F(PickerTest, WidthComesFromTheFrameAndGoesBackToIt)

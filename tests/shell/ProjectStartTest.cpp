@@ -74,6 +74,28 @@ TEST_F(ProjectStartTest, ReopenDropsMissingFilesWithAMessageAndKeepsTheRestInOrd
     EXPECT_NE(ini.find("RetainOpenFiles=1\r\n"), std::string::npos);
 }
 
+TEST_F(ProjectStartTest, AFileThatExistsButCannotBeReadEndsTheReopen)
+{
+    put("site/unreadable.htm", "x");
+    const std::string bad = root_ + "/unreadable.htm", index = root_ + "/index.htm";
+    project(true, {bad, index});
+    frame_ = std::make_unique<TFrameForm>();
+    frame_->CreateChild = [](TFrameForm& f) { return new FakeEditForm(f); };
+    frame_->EnableFileCommands(true);
+    frame_->show();
+    settle();
+    TFrameForm& f = *frame_;
+    EXPECT_EQ(f.ChildCount(), 0);
+    EXPECT_EQ(f.TabSet->count(), 0);
+    EXPECT_FALSE(f.EditItemsShown());
+    EXPECT_FALSE(f.ReopenPending);
+    ASSERT_EQ(prompts_.texts().size(), 1u);
+    EXPECT_NE(prompts_.texts()[0].find("unreadable.htm"), std::string::npos);
+    // The unreadable file left the retained list; the one after it stays.
+    EXPECT_EQ(f.Project->OpenFiles, (std::vector<std::string>{index}));
+    EXPECT_EQ(f.Project->ReadFileList("AllHTML").size(), 4u);
+}
+
 TEST_F(ProjectStartTest, WithoutRetainNothingIsReopenedOrRecorded)
 {
     project(false, {root_ + "/index.htm"});
