@@ -1,6 +1,7 @@
 #include "editor/TextBuff/EditStream.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

@@ -76,7 +76,7 @@ TEST(LinesBufferTest, LineEndsPageBreaksAndTabs) {
        {{0, 10, 100, true}, {10, 4, 40, false}}},
       {"no wrap width: one line", "abcdefghijklmn", 0, {{0, 14, 140, false}}},
       {"spaces hang past the width", std::string(15, ' ') + "\n", 100, {{0, 15, 150, true}}},
-      {"break carried from an earlier part", "ab cdefghijkl", 100,
+      {"break carried from an earlier run", "ab cdefghijkl", 100,
        {{0, 3, 30, true}, {3, 10, 100, false}}},
       {"tab that does not fit wraps", "abcdefgh\tx", 80, {{0, 8, 80, true}, {8, 2, 42, false}}},
       {"CR that does not fit wraps, CR LF never does", "abcdefghij\r\nk", 100,
