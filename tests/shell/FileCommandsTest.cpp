@@ -289,6 +289,32 @@ TEST_F(FileCommandsTest, NamingAnUntitledProjectFileWhenTheEditorAsks)
     EXPECT_NE(std::find(shown.begin(), shown.end(), "File will be saved anyway."), shown.end());
 }
 
+TEST_F(FileCommandsTest, RemovingAModifiedProjectFileAsksAndTheSaveDoesNotListItAgain)
+{
+    TFrameForm& f = startFake();
+    put("P1.INI", "[AllHTML]\r\nindex.htm=\r\n\r\n[NewHTML]\r\nindex.htm=\r\n");
+    f.OpenProjectChild(root_ + "/index.htm");
+    FakeEditForm* c = active();
+    ASSERT_NE(c, nullptr);
+    c->type(" more");
+    prompts_.answer(mrYes);
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<TSelectFileForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle(), "Remove From Project");
+        picker->ListBox1->setCurrentRow(0);
+        picker->BitBtn1->click();
+    });
+    f.RemoveFile1->trigger();
+    settle();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Save Changes to 'index.htm'?"}));
+    EXPECT_EQ(read("Site/index.htm"), "<HTML>index</HTML> more");
+    EXPECT_EQ(f.ChildCount(), 0);
+    EXPECT_TRUE(f.Project->ReadFileList("AllHTML").empty());
+    EXPECT_TRUE(f.Project->ReadFileList("NewHTML").empty());
+    EXPECT_TRUE(f.Project->OpenFiles.empty());
+}
+
 TEST_F(FileCommandsTest, ModifiedTextQuestionNamesTheWindow)
 {
     TFrameForm& f = startFake();
