@@ -1,0 +1,109 @@
+#pragma once
+// The first view that changes its text: typing in insert and overwrite
+// mode, the delete commands, case change, text insertion for the
+// application, and the wiring of undo and redo between the editable text
+// and the view. Every change goes through the text store; this class
+// decides where it goes, keeps caret and selection consistent with it and
+// tells the line cursor and the background counter what to lay out again.
+#include "editor/FileView/TextViewer.h"
+#include "editor/TextBuff/EditStream.h"
+
+#include <string>
+
+namespace velanu {
+
+class TBigEditor : public TTextViewer {
+public:
+  explicit TBigEditor(QWidget* AOwner = nullptr);
+  ~TBigEditor() override;
+
+  // Key table indexes of the editing commands.
+  enum : int {
+    kiBackSpace = kiViewKeyCount, kiInsert, kiNewLine, kiDeleteLine, kiDelete, kiDeleteWord, kiCut,
+    kiAltCut, kiPaste, kiAltPaste, kiDelLineEnd, kiDelLineStart, kiUndo, kiRedo, kiEditKeyCount
+  };
+
+  std::string ReplaceText;
+  // The caret offset to store with the next undo step; 0 takes the caret's.
+  int32_t UndoCaretOffset = 0;
+  // While set, every undo step the text opens is linked into one group,
+  // which the command that set it closes with EndUndoStep.
+  bool GroupUndo = false;
+
+  // --- properties ---
+  bool GetInsertOn() const { return State & stInsert; }
+  void SetInsertOn(bool Value);
+  int32_t GetMaxUndoLevels() const;
+  void SetMaxUndoLevels(int32_t Value);
+  int32_t GetMaxTextSize() const;
+  void SetMaxTextSize(int32_t Value);
+  bool GetReadOnly() const;
+  void SetBufferReadOnly(bool Value);
+  TNotifyEvent GetOnWriteProtect() const;
+  void SetOnWriteProtect(TNotifyEvent Handler);
+  TEditStream* GetEditStream() const { return EditText; }
+
+  // --- commands ---
+  void BackSpace();
+  void ToggleInsert() { SetInsertOn(!GetInsertOn()); }
+  void NewLine();
+  void DeleteLine();
+  void DeleteChar();
+  void DeleteWord();
+  void DeleteToLineEnd();
+  void DeleteToLineStart();
+  void Undo();
+  void Redo();
+  void ChangeCase();
+  virtual void CutToClipboard();
+  virtual void PasteFromClipboard();
+
+  // --- operations ---
+  void KeyPress(char& Key) override;
+  void TypeChar(char Ch);
+  // Inserts S at the caret, replacing a present selection; the caret ends
+  // after it.
+  void InsertText(const std::string& S);
+  // Where typed or inserted text goes: the selection is deleted first, and
+  // a caret beyond its line's end pads the line with spaces up to it.
+  int32_t PrepareInsert();
+  void DeleteSelection();
+  int32_t DeleteColumnBlock();
+  bool SelectWordAtCaret();
+  // After any change from Offset on: the counter forgets what lies beyond.
+  void TextChangedFrom(int32_t Offset);
+  // The caret's line measured again after an edit on it.
+  void RemeasureCaretLine();
+
+  void SetBuffer(std::unique_ptr<TLinesBuffer> NewBuffer) override;
+  void GetKeyHandler(int Index, TKeyHandler& Handler) override;
+  void SetSelection(TPoint Start, TPoint End, TSelModes Mode) override;
+
+protected:
+  // A line start before an edit that the edit leaves in place.
+  struct TEditAnchor {
+    int32_t Index = 0;
+    int32_t Offset = 0;
+    int32_t LineStart = 0;
+    int32_t PrevNext = -1; // where the line above ended, -1 when none
+  };
+  TEditAnchor BeginEdit(int32_t Pos);
+  // Lays out again from the anchor, marks the text changed, repaints from
+  // the first changed row and puts the caret at Caret.
+  void AfterEdit(const TEditAnchor& Anchor, int32_t Caret);
+  void Beep();
+  bool IsLineBreakAt(int32_t Pos);
+
+  TEditStream* EditText = nullptr;
+
+private:
+  void BindStream();
+  void RemeasureAtCursor();
+  void RestoreAfterUndo(int32_t ChangedFrom);
+};
+
+// Windows-1252 letter case, as the editor changes it.
+char AnsiUpper(char Ch) noexcept;
+char AnsiLower(char Ch) noexcept;
+
+} // namespace velanu

@@ -1,0 +1,292 @@
+// Editing commands on the editable text store, offscreen, with every
+// character 10 pixels wide.
+#include <gtest/gtest.h>
+
+#include "editor/FileView/BigEditor.h"
+#include "platform/qt/Beep.h"
+#include "tests/editor/TextBuff/LinesFixtures.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace velanu::testing {
+namespace {
+
+class BigEditorTest : public ::testing::Test {
+protected:
+  void Open(const std::string& Text, TWrapModes Wrap = opNone, int32_t WrapChars = 0) {
+    Ed = std::make_unique<TBigEditor>();
+    Ed->SetMetrics(std::make_unique<TFixedMetrics>(10, 80));
+    Ed->WrapMode = Wrap;
+    Ed->MaxLineLength = WrapChars;
+    auto text = std::make_unique<TEditStream>(64);
+    text->SetStream(std::make_unique<TMemoryStream>(Text));
+    Ed->SetBuffer(std::move(text));
+    Ed->resize(400, 200);
+    Ed->show();
+    QApplication::processEvents();
+    OldBeep = SetBeepListener([this](unsigned) { ++Beeps; });
+  }
+  void TearDown() override { SetBeepListener(OldBeep); }
+  std::string Text() {
+    TMemoryStream out;
+    Ed->GetBuffer()->WriteTo(out, 0, Ed->GetBuffer()->Size());
+    return out.DataString();
+  }
+  int32_t Caret() { return Ed->GetCaretOffset(); }
+  void Select(int32_t From, int32_t To, TSelModes Mode = selStream) {
+    TPoint a, b;
+    Ed->PosFromOffset(From, a);
+    Ed->PosFromOffset(To, b);
+    Ed->GotoOffset(To, false);
+    Ed->SelMode = selNone;
+    Ed->SetSelection(a, b, Mode);
+  }
+
+  std::unique_ptr<TBigEditor> Ed;
+  int Beeps = 0;
+  TBeepListener OldBeep;
+};
+
+TEST_F(BigEditorTest, TypesInInsertAndOverwriteMode) {
+  struct {
+    const char* Text;
+    int32_t At;
+    bool Insert;
+    const char* Expected;
+    int32_t Caret;
+  } cases[] = {
+      {"abcd", 2, true, "abXcd", 3},
+      {"abcd", 2, false, "abXd", 3},
+      {"ab\r\ncd", 2, false, "abX\r\ncd", 3},  // never over a line break
+      {"ab\ncd", 2, false, "abX\ncd", 3},
+      {"ab\rcd", 2, false, "abXcd", 3},        // a lone CR is a character
+      {"ab\fcd", 2, false, "abXcd", 3},        // so is a form feed
+      {"ab", 2, false, "abX", 3},              // appends at the end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Open(c.Text);
+    Ed->SetInsertOn(c.Insert);
+    Ed->GotoOffset(c.At, false);
+    Ed->TypeChar('X');
+    EXPECT_EQ(Text(), c.Expected);
+    EXPECT_EQ(Caret(), c.Caret);
+  }
+}
+
+TEST_F(BigEditorTest, TypingOverASelectionReplacesOnlyTheSelection) {
+  for (bool insert : {true, false}) {
+    Open("abcdef");
+    Ed->SetInsertOn(insert);
+    Select(0, 3);
+    Ed->TypeChar('X');
+    EXPECT_EQ(Text(), "Xdef") << insert;
+    EXPECT_EQ(Caret(), 1);
+  }
+}
+
+TEST_F(BigEditorTest, TypingBeyondALineEndPadsWithSpaces) {
+  Open("ab\ncdefghij");
+  Ed->MoveCaretToPoint(TPoint{50, 0});
+  Ed->TypeChar('X');
+  EXPECT_EQ(Text(), "ab   X\ncdefghij");
+  EXPECT_EQ(Caret(), 6);
+}
+
+TEST_F(BigEditorTest, KeysTypeAndEditThroughTheKeyTable) {
+  Open("");
+  QTest::keyClicks(Ed.get(), "hello");
+  QTest::keyClick(Ed.get(), Qt::Key_Return);
+  QTest::keyClicks(Ed.get(), "world");
+  QTest::keyClick(Ed.get(), Qt::Key_Backspace);
+  QTest::keyClick(Ed.get(), Qt::Key_Left);
+  QTest::keyClick(Ed.get(), Qt::Key_Delete);
+  EXPECT_EQ(Text(), "hello\r\nwor");
+  EXPECT_EQ(Ed->CaretLine, 1);
+  EXPECT_EQ(Ed->LastLine, 1);
+  QTest::keyClick(Ed.get(), Qt::Key_Insert);
+  EXPECT_FALSE(Ed->GetInsertOn());
+  QTest::keyClick(Ed.get(), Qt::Key_Home);
+  QTest::keyClicks(Ed.get(), "W");
+  EXPECT_EQ(Text(), "hello\r\nWor");
+}
+
+TEST_F(BigEditorTest, NewLineInOverwriteModeKeepsTheRestOfTheLine) {
+  Open("abcd");
+  Ed->SetInsertOn(false);
+  Ed->GotoOffset(2, false);
+  Ed->NewLine();
+  EXPECT_EQ(Text(), "ab\r\ncd");
+  EXPECT_EQ(Ed->CaretLine, 1);
+  EXPECT_EQ(Ed->CaretCol, 0);
+  EXPECT_EQ(Ed->LastLine, 1);
+}
+
+TEST_F(BigEditorTest, BackSpace) {
+  Open("ab\r\ncd");
+  Ed->GotoOffset(4, false);
+  Ed->BackSpace();
+  EXPECT_EQ(Text(), "abcd");
+  EXPECT_EQ(Caret(), 2);
+  Ed->Undo();
+  EXPECT_EQ(Text(), "ab\r\ncd");
+  EXPECT_EQ(Caret(), 4); // after the restored characters
+
+  Ed->GotoOffset(0, false);
+  Ed->BackSpace();
+  EXPECT_EQ(Beeps, 1);
+  EXPECT_EQ(Text(), "ab\r\ncd");
+
+  // On the continuation row of a wrapped line: the row above loses its last.
+  Open("abcdef", opAbsoluteWrap, 3);
+  ASSERT_EQ(Ed->LastLine, 1);
+  Ed->GotoLine(1);
+  Ed->GotoColumn(0);
+  Ed->BackSpace();
+  EXPECT_EQ(Text(), "abdef");
+}
+
+TEST_F(BigEditorTest, DeleteChar) {
+  struct {
+    const char* Text;
+    int32_t At;
+    const char* Expected;
+  } cases[] = {{"ab\r\ncd", 2, "abcd"}, {"ab\rcd", 2, "abcd"}, {"ab\ncd", 2, "abcd"},
+               {"abcd", 1, "acd"},      {"ab", 2, "ab"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Open(c.Text);
+    Ed->GotoOffset(c.At, false);
+    Ed->DeleteChar();
+    EXPECT_EQ(Text(), c.Expected);
+    EXPECT_EQ(Caret(), c.At);
+  }
+  EXPECT_EQ(Beeps, 1); // at the end of the text
+}
+
+TEST_F(BigEditorTest, DeleteLinesAndWords) {
+  Open("one\r\ntwo\r\nthree");
+  Ed->GotoOffset(6, false);
+  Ed->DeleteLine();
+  EXPECT_EQ(Text(), "one\r\nthree");
+  Ed->GotoOffset(7, false);
+  Ed->DeleteLine(); // the last line: it stays, empty
+  EXPECT_EQ(Text(), "one\r\n");
+  EXPECT_EQ(Ed->CaretLine, 1);
+
+  Open("alpha beta gamma");
+  Ed->GotoOffset(8, false);
+  Ed->DeleteWord(); // the whole word, not only its rest
+  EXPECT_EQ(Text(), "alpha  gamma");
+  Ed->GotoOffset(5, false);
+  Ed->DeleteWord();
+  EXPECT_EQ(Beeps, 1);
+
+  Open("abc def ghi");
+  Ed->GotoOffset(5, false);
+  Ed->DeleteToLineEnd();
+  EXPECT_EQ(Text(), "abc d");
+  Ed->GotoOffset(2, false);
+  Ed->DeleteToLineStart();
+  EXPECT_EQ(Text(), "c d");
+}
+
+TEST_F(BigEditorTest, ChangeCaseCyclesAndUndoesInOneStep) {
+  Open("hello world");
+  const char* cycle[] = {"Hello World", "HELLO WORLD", "hello world"};
+  for (const char* expected : cycle) {
+    Select(0, 11);
+    Ed->ChangeCase();
+    EXPECT_EQ(Text(), expected);
+  }
+  Ed->Undo();
+  EXPECT_EQ(Text(), "HELLO WORLD");
+  Ed->Undo();
+  EXPECT_EQ(Text(), "Hello World");
+  // Only the selected words: a selection that starts after "hello".
+  Open("hello world");
+  Select(5, 11);
+  Ed->ChangeCase();
+  EXPECT_EQ(Text(), "hello World");
+  // Accented letters change too; a leading digit beeps.
+  Open("\xE9t\xE9 2nd");
+  Ed->GotoOffset(1, false);
+  Ed->ChangeCase();
+  EXPECT_EQ(Text(), "\xC9t\xE9 2nd");
+  Select(4, 7);
+  Ed->ChangeCase();
+  EXPECT_EQ(Beeps, 1);
+  EXPECT_EQ(Text(), "\xC9t\xE9 2nd");
+}
+
+TEST_F(BigEditorTest, ColumnDeleteIsOneUndoAndClosesItsGroup) {
+  Open("abcdef\r\nab\r\nabcdef");
+  Ed->GotoLine(2);
+  Ed->GotoColumn(4);
+  Ed->SelMode = selNone;
+  Ed->SetSelection(TPoint{1, 0}, TPoint{4, 2}, selColumn);
+  ASSERT_EQ(Ed->ColumnLeft, 10);
+  ASSERT_EQ(Ed->ColumnRight, 40);
+  Ed->DeleteChar();
+  EXPECT_EQ(Text(), "aef\r\na\r\naef");
+  Ed->GotoOffset(0, false);
+  Ed->TypeChar('X');
+  Ed->Undo(); // the typed character alone
+  EXPECT_EQ(Text(), "aef\r\na\r\naef");
+  Ed->Undo(); // the whole block
+  EXPECT_EQ(Text(), "abcdef\r\nab\r\nabcdef");
+}
+
+TEST_F(BigEditorTest, UndoAndRedoWithNothingToDoBeepAndKeepTheCaret) {
+  Open("abc\r\ndef");
+  Ed->GotoOffset(6, false);
+  Ed->Undo();
+  Ed->Redo();
+  EXPECT_EQ(Beeps, 2);
+  EXPECT_EQ(Caret(), 6);
+  EXPECT_EQ(Text(), "abc\r\ndef");
+}
+
+TEST_F(BigEditorTest, UndoRedoSequence) {
+  Open("abc");
+  Ed->GotoOffset(3, false);
+  Ed->InsertText(" def");
+  Ed->GotoOffset(0, false);
+  Ed->NewLine();
+  Ed->TypeChar('g'); // joins the run typed at the same place
+  EXPECT_EQ(Text(), "\r\ngabc def");
+  EXPECT_TRUE(Ed->State & stUndo);
+  Ed->Undo();
+  EXPECT_EQ(Text(), "abc def");
+  EXPECT_EQ(Caret(), 0);
+  EXPECT_TRUE(Ed->State & stRedo);
+  Ed->Redo();
+  EXPECT_EQ(Text(), "\r\ngabc def");
+  Ed->Undo();
+  Ed->Undo();
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(Caret(), 3);
+  EXPECT_FALSE(Ed->State & stBusy);
+}
+
+TEST_F(BigEditorTest, ReadOnlyTextRefusesTyping) {
+  Open("abc");
+  Ed->SetBufferReadOnly(true);
+  Ed->GotoOffset(1, false);
+  try {
+    Ed->TypeChar('X');
+    FAIL() << "no refusal";
+  } catch (const EWriteProtectError& e) {
+    EXPECT_STREQ(e.what(), "Write protected!");
+  }
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(Caret(), 1);
+  Select(0, 2);
+  EXPECT_THROW(Ed->DeleteChar(), EWriteProtectError);
+  EXPECT_FALSE(Ed->State & stBusy);
+  EXPECT_EQ(Text(), "abc");
+}
+
+} // namespace
+} // namespace velanu::testing
