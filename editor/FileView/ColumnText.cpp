@@ -71,11 +71,7 @@ std::string CopyColumnRows(TLinesBuffer& Text, int32_t LineStart, int32_t Rows,
     const TLine line = MeasureLine(Text, start);
     const int32_t a = OffsetAtX(Text, line, Left);
     const int32_t b = OffsetAtX(Text, line, Right);
-    // The character cut by the left bound stays out.
-    int32_t from = a;
-    if (from < b && Text.TextWidth(line.Start, from) < Left)
-      ++from;
-    Text.GetText(from, b - from, row);
+    Text.GetText(a, b - a, row);
     out += row;
     out += "\r\n";
     if (!line.HasNext)

@@ -4,9 +4,11 @@
 // column. Rows are view lines, so a wrapped line gives as many rows as it
 // shows. In the clipboard's column format every row ends with CR LF.
 //
-// A character belongs to the block when it lies wholly between the block's
-// left and right pixel bounds, measured from its row's start with the
-// view's widths and tabs; a character cut by either bound stays out.
+// A character belongs to the block when its right edge lies after the
+// block's left pixel bound and not after its right one, measured from its
+// row's start with the view's widths and tabs: a character cut by the left
+// bound is in, one cut by the right bound out. The column delete takes the
+// same characters, so a moved block neither loses nor doubles one.
 
 #include <cstdint>
 #include <string>

@@ -21,7 +21,7 @@ TEST(CopyColumnRows, BlocksOfFixedWidthText) {
       {"bounds reversed", "abcdef\r\nab\r\nabcdef", 3, 40, 20, "cd\r\n\r\ncd\r\n"},
       {"whole lines", "abcdef\r\nab\nabcdef\r\n", 3, 0, 1000, "abcdef\r\nab\r\nabcdef\r\n"},
       {"empty last line", "ab\r\n", 2, 0, 1000, "ab\r\n\r\n"},
-      {"cut inside characters", "abcdef", 1, 15, 45, "cd\r\n"},
+      {"cut inside characters", "abcdef", 1, 15, 45, "bcd\r\n"},
       {"tab is one character", "a\tbc\r\nabcdef", 2, 0, 40, "a\t\r\nabcd\r\n"},
       {"high bytes and NUL", std::string("\xE9\0\xFF\x80x", 5), 1, 0, 40,
        std::string("\xE9\0\xFF\x80\r\n", 6)},
@@ -32,11 +32,11 @@ TEST(CopyColumnRows, BlocksOfFixedWidthText) {
   }
 }
 
-TEST(CopyColumnRows, ProportionalCharacterCutByABoundStaysOut) {
+TEST(CopyColumnRows, ProportionalCharacterCutOnTheLeftIsInOnTheRightOut) {
   TFixedWidths widths;
   widths.SetWidth('b', 20);  // a 0-10, b 10-30, c 30-40, d 40-50
   TEditText t("abcd", &widths);
-  EXPECT_EQ(CopyColumnRows(t, 0, 1, 20, 45), "c\r\n");
+  EXPECT_EQ(CopyColumnRows(t, 0, 1, 20, 45), "bc\r\n");
   EXPECT_EQ(CopyColumnRows(t, 0, 1, 10, 50), "bcd\r\n");
 }
 
