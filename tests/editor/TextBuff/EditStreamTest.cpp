@@ -203,10 +203,11 @@ public:
     T.Undo();
     std::string got = Text(T);
     int32_t j = Cur - 1;
-    while (j >= 0 && History[size_t(j)].Text != got)
+    // Texts repeat (a character overwritten by itself), so the flag too
+    // picks the state.
+    while (j >= 0 && (History[size_t(j)].Text != got || History[size_t(j)].Modified != T.Modified()))
       --j;
-    ASSERT_GE(j, 0) << "undo gave a text the model never had";
-    ASSERT_EQ(T.Modified(), History[size_t(j)].Modified);
+    ASSERT_GE(j, 0) << "undo gave a state the model never had";
     Redos.push_back(Cur);
     Cur = j;
     Now = got;
