@@ -1,6 +1,8 @@
 #include "platform/SafeSave.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,7 +19,6 @@ int FileOps::open(const char* path, int flags, mode_t mode) { return ::open(path
 ssize_t FileOps::write(int fd, const void* buf, size_t count) { return ::write(fd, buf, count); }
 ssize_t FileOps::pread(int fd, void* buf, size_t count, off_t offset) { return ::pread(fd, buf, count, offset); }
 int FileOps::fsync(int fd) { return ::fsync(fd); }
-int FileOps::syncfs(int fd) { return ::syncfs(fd); }
 int FileOps::close(int fd) { return ::close(fd); }
 int FileOps::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileOps::fchown(int fd, uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); }
@@ -430,26 +431,30 @@ std::vector<SafeSaveBatch::Outcome> SafeSaveBatch::commit() {
     std::vector<Outcome> outcomes;
     if (entries_.empty())
         return outcomes;
-    // One flush of the file system makes every temporary durable; the fsync
-    // of each that follows then finds little to do, and still reports a
-    // failure file by file.
-    int folder = fileOps().open(folderOf(entries_.front()->save.temp->name()).c_str(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (folder >= 0) {
-        fileOps().syncfs(folder);
-        fileOps().close(folder);
-    }
-    // All flushes before any rename: a rename starts new metadata that the
-    // next file's fsync would otherwise wait for.
+    // The temporaries are flushed from a few threads at once, so that the
+    // file system commits their flushes together instead of one by one; all
+    // before any rename, which would start new metadata for them to wait on.
     std::vector<Outcome> result(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        result[i].path = entries_[i]->save.result.target;
-        try {
-            entries_[i]->save.temp->syncByName();
-        } catch (...) {
-            result[i].error = std::current_exception();
+    std::atomic<size_t> next{0};
+    auto flush = [&] {
+        for (size_t i; (i = next++) < entries_.size();) {
+            try {
+                entries_[i]->save.temp->syncByName();
+            } catch (...) {
+                result[i].error = std::current_exception();
+            }
         }
+    };
+    {
+        std::vector<std::thread> helpers;
+        for (size_t k = 1; k < std::min<size_t>(8, entries_.size()); ++k)
+            helpers.emplace_back(flush);
+        flush();
+        for (auto& t : helpers)
+            t.join();
     }
+    for (size_t i = 0; i < entries_.size(); ++i)
+        result[i].path = entries_[i]->save.result.target;
     std::vector<std::string> folders;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (!result[i].error) {

@@ -45,7 +45,6 @@ public:
     virtual ssize_t write(int fd, const void* buf, size_t count);
     virtual ssize_t pread(int fd, void* buf, size_t count, off_t offset);
     virtual int fsync(int fd);
-    virtual int syncfs(int fd);
     virtual int close(int fd);
     virtual int fchmod(int fd, mode_t mode);
     virtual int fchown(int fd, uid_t uid, gid_t gid);
@@ -54,7 +53,8 @@ public:
     virtual int unlink(const char* path);
 };
 
-// The FileOps in use (the system's unless a FileOpsScope is active).
+// The FileOps in use (the system's unless a FileOpsScope is active). A save
+// batch calls open, fsync and close from several threads at once.
 FileOps& fileOps();
 
 // Installs another FileOps for its lifetime (tests).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,7 +71,10 @@ public:
     bool fakeWrites = false;  // writes succeed without touching the disk
     std::map<std::string, int> calls;
 
+    std::mutex lock;  // a save batch flushes from several threads
+
     bool shouldFail(const char* op) {
+        std::lock_guard<std::mutex> hold(lock);
         if (++calls[op] == failAt && failOp == op) {
             errno = failErrno;
             return true;
@@ -84,7 +88,6 @@ public:
         return fakeWrites ? static_cast<ssize_t>(n) : FileOps::write(fd, b, n);
     }
     int fsync(int fd) override { return shouldFail("fsync") ? -1 : FileOps::fsync(fd); }
-    int syncfs(int fd) override { return shouldFail("syncfs") ? -1 : FileOps::syncfs(fd); }
     int close(int fd) override {
         if (shouldFail("close")) {
             FileOps::close(fd);
@@ -420,7 +423,7 @@ TEST(SafeSave, ChangeFileExtLooksAtTheFileNameOnly) {
         EXPECT_EQ(changeFileExt(in, ".$$$"), out) << in;
 }
 
-TEST(SafeSaveBatch, ReplacesAllFilesAtCommitWithOneFlush) {
+TEST(SafeSaveBatch, ReplacesAllFilesAtCommit) {
     TempDir dir;
     const char* names[] = {"a.htm", "b.htm", "c.htm"};
     for (auto n : names)
@@ -441,7 +444,7 @@ TEST(SafeSaveBatch, ReplacesAllFilesAtCommitWithOneFlush) {
         EXPECT_EQ(readAll(dir / names[i]), std::string("new ") + names[i]);
         EXPECT_EQ(readAll(changeFileExt((dir / names[i]).string(), ".bak")), std::string("old ") + names[i]);
     }
-    EXPECT_EQ(ops.calls["syncfs"], 1);
+    EXPECT_EQ(ops.calls["fsync"], 3 + 1) << "each temporary, then the folder";
     EXPECT_THAT(dir.names(), testing::ElementsAre("a.bak", "a.htm", "b.bak", "b.htm", "c.bak", "c.htm"));
 }
 
