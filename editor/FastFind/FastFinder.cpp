@@ -6,118 +6,6 @@
 
 namespace velanu {
 
-namespace {
-
-// Digits, ASCII letters, underscore and the accented letters of
-// Windows-1252 (192-255 without the multiplication and division signs).
-constexpr std::array<bool, 256> MakeWordChars() {
-    std::array<bool, 256> t{};
-    for (int c = '0'; c <= '9'; ++c) t[c] = true;
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = true;
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
-    t['_'] = true;
-    for (int c = 192; c <= 255; ++c) t[c] = c != 215 && c != 247;
-    return t;
-}
-constexpr std::array<bool, 256> WordChars = MakeWordChars();
-
-bool IsWordChar(char c) { return WordChars[static_cast<unsigned char>(c)]; }
-
-bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// The pattern with what the scan needs of it: the first character is found
-// with a byte scan (both of its cases when case is folded), and only there
-// is the whole pattern compared.
-struct Pattern {
-    const char* text;
-    int32_t length;
-    bool fold;
-    char first;
-    char firstOther;  // the other case of first, or first itself
-
-    Pattern(const std::string& s, bool ignoreCase)
-        : text(s.data()), length(static_cast<int32_t>(s.size())), fold(ignoreCase) {
-        first = s[0];
-        unsigned char u = static_cast<unsigned char>(first);
-        firstOther = fold && IsAsciiLetter(u) ? static_cast<char>(u ^ 0x20) : first;
-    }
-
-    // A pattern letter also matches the same letter of the other case in
-    // the text; every other pattern character only itself.
-    bool MatchesAt(const char* p) const {
-        if (!fold)
-            return std::memcmp(p + 1, text + 1, static_cast<size_t>(length - 1)) == 0;
-        for (int32_t i = 1; i < length; ++i) {
-            unsigned char t = static_cast<unsigned char>(p[i]);
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            if (t != c && !(IsAsciiLetter(c) && t == (c ^ 0x20)))
-                return false;
-        }
-        return true;
-    }
-};
-
-// The lowest start s in [Index, LastStart] where the pattern matches Buf.
-bool ScanForward(const char* Buf, int32_t& Index, int32_t LastStart, const Pattern& P) {
-    if (P.first == P.firstOther) {
-        while (Index <= LastStart) {
-            auto hit = static_cast<const char*>(
-                std::memchr(Buf + Index, P.first, static_cast<size_t>(LastStart - Index + 1)));
-            if (!hit)
-                return false;
-            Index = static_cast<int32_t>(hit - Buf);
-            if (P.MatchesAt(hit))
-                return true;
-            ++Index;
-        }
-        return false;
-    }
-    // Both cases: keep the next place of each and take the nearer.
-    int32_t next[2] = {-1, -1};
-    const char firsts[2] = {P.first, P.firstOther};
-    while (Index <= LastStart) {
-        for (int k = 0; k < 2; ++k) {
-            if (next[k] != INT32_MAX && next[k] < Index) {
-                auto hit = static_cast<const char*>(std::memchr(
-                    Buf + Index, firsts[k], static_cast<size_t>(LastStart - Index + 1)));
-                next[k] = hit ? static_cast<int32_t>(hit - Buf) : INT32_MAX;
-            }
-        }
-        int32_t s = std::min(next[0], next[1]);
-        if (s == INT32_MAX)
-            return false;
-        Index = s;
-        if (P.MatchesAt(Buf + s))
-            return true;
-        ++Index;
-    }
-    return false;
-}
-
-// The highest start s in [FirstStart, Index] where the pattern matches Buf.
-bool ScanBackward(const char* Buf, int32_t& Index, int32_t FirstStart, const Pattern& P) {
-    while (Index >= FirstStart) {
-        const char* hit = nullptr;
-        for (char c : {P.first, P.firstOther}) {
-            auto h = static_cast<const char*>(
-                ::memrchr(Buf + FirstStart, c, static_cast<size_t>(Index - FirstStart + 1)));
-            if (h && (!hit || h > hit))
-                hit = h;
-            if (P.first == P.firstOther)
-                break;
-        }
-        if (!hit)
-            return false;
-        Index = static_cast<int32_t>(hit - Buf);
-        if (P.MatchesAt(hit))
-            return true;
-        --Index;
-    }
-    return false;
-}
-
-}  // namespace
-
 TFastFinder::TFastFinder() = default;
 
 TFastFinder::~TFastFinder() {
@@ -226,9 +114,9 @@ char TFastFinder::CharAt(int32_t Pos) {
 bool TFastFinder::WordBoundaries(int32_t Start, int32_t Length) {
     // The text's real neighbours count, wherever the window ends; only the
     // start and the end of the text stand for non-word characters.
-    if (Start > 0 && IsWordChar(CharAt(Start - 1)))
+    if (Start > 0 && IsWordChar(static_cast<unsigned char>(CharAt(Start - 1))))
         return false;
-    return Start + Length >= FSize || !IsWordChar(CharAt(Start + Length));
+    return Start + Length >= FSize || !IsWordChar(static_cast<unsigned char>(CharAt(Start + Length)));
 }
 
 bool TFastFinder::Cancelled(int32_t Done) {
@@ -251,9 +139,9 @@ bool TFastFinder::Find(int32_t& Pos, const std::string& S, uint16_t Options) {
 // runs over the window's end through a span read once the next window is
 // loaded (where the window rule has usually brought those characters).
 bool TFastFinder::FindForward(int32_t& Pos, const std::string& S, uint16_t Options) {
-    const Pattern pat(S, !(Options & frMatchCase));
+    const bool fold = !(Options & frMatchCase);
     const bool whole = Options & frWholeWord;
-    const int32_t L = pat.length;
+    const int32_t L = static_cast<int32_t>(S.size());
     std::array<char, 2 * MaxPattern> span;
     int32_t spanFirst = -1, spanLast = -1;  // starts held back for the span
     int32_t from = std::max(Pos, 0);
@@ -267,7 +155,7 @@ bool TFastFinder::FindForward(int32_t& Pos, const std::string& S, uint16_t Optio
             int32_t lastStart = std::min(spanLast - spanFirst, n - L);
             if (lastStart >= 0) {
                 ReadText(spanFirst, span.data(), n);
-                for (int32_t i = 0; ScanForward(span.data(), i, lastStart, pat); ++i)
+                for (int32_t i = 0; ScanPattern(span.data(), i, n - 1, S, fold, false) && i <= lastStart; ++i)
                     if (!whole || WordBoundaries(spanFirst + i, L)) {
                         Pos = spanFirst + i;
                         return true;
@@ -279,8 +167,7 @@ bool TFastFinder::FindForward(int32_t& Pos, const std::string& S, uint16_t Optio
             return false;
         const int32_t w0 = FWinStart;
         const int32_t w1 = FWinStart + static_cast<int32_t>(FWinCount) - 1;
-        const int32_t lastStart = w1 - L + 1 - w0;
-        for (int32_t i = from - w0; ScanForward(FBuffer, i, lastStart, pat); ++i)
+        for (int32_t i = from - w0; ScanPattern(FBuffer, i, w1 - w0, S, fold, false); ++i)
             if (!whole || WordBoundaries(w0 + i, L)) {
                 Pos = w0 + i;
                 return true;
@@ -298,9 +185,9 @@ bool TFastFinder::FindForward(int32_t& Pos, const std::string& S, uint16_t Optio
 // The mirror image: matches end at or before Pos, the highest start wins,
 // and the span holds the starts just before the window's first character.
 bool TFastFinder::FindBackward(int32_t& Pos, const std::string& S, uint16_t Options) {
-    const Pattern pat(S, !(Options & frMatchCase));
+    const bool fold = !(Options & frMatchCase);
     const bool whole = Options & frWholeWord;
-    const int32_t L = pat.length;
+    const int32_t L = static_cast<int32_t>(S.size());
     std::array<char, 2 * MaxPattern> span;
     int32_t spanFirst = -1, spanLast = -1;
     // A match may not run past the text's last character.
@@ -312,7 +199,10 @@ bool TFastFinder::FindBackward(int32_t& Pos, const std::string& S, uint16_t Opti
         if (spanFirst >= 0) {
             int32_t n = spanLast + L - 1 - spanFirst + 1;
             ReadText(spanFirst, span.data(), n);
-            for (int32_t i = spanLast - spanFirst; ScanBackward(span.data(), i, 0, pat); --i)
+            // The scan takes the highest end allowed; a rejected hit at i
+            // leaves ends up to i + L - 2.
+            for (int32_t end = n - 1, i = end; ScanPattern(span.data(), i = end, end, S, fold, true);
+                 end = i + L - 2)
                 if (!whole || WordBoundaries(spanFirst + i, L)) {
                     Pos = spanFirst + i;
                     return true;
@@ -322,7 +212,8 @@ bool TFastFinder::FindBackward(int32_t& Pos, const std::string& S, uint16_t Opti
         if (limit < L - 1)
             return false;
         const int32_t w0 = FWinStart;
-        for (int32_t i = limit - L + 1 - w0; ScanBackward(FBuffer, i, 0, pat); --i)
+        for (int32_t end = limit - w0, i = end; ScanPattern(FBuffer, i = end, end, S, fold, true);
+             end = i + L - 2)
             if (!whole || WordBoundaries(w0 + i, L)) {
                 Pos = w0 + i;
                 return true;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/TextBuff/SearchBlock.h"
 #include "editor/TextBuff/Stream.h"
 #include "editor/TextBuff/TextBuffer.h"
 #include "platform/SafeSave.h"
@@ -19,22 +20,12 @@
 namespace velanu {
 
 // Errors of the on-disk engine; like all of this unit's exceptions their
-// messages carry no request to save.
-class ESaveError : public Exception {
-public:
-    using Exception::Exception;
-};
-
+// messages carry no request to save. ESaveError is the editor's own
+// (editor/TextBuff/Stream.h), shared with the editor's save.
 class ESeekError : public Exception {
 public:
     using Exception::Exception;
 };
-
-// The find-options word of the find dialog; other bits are ignored.
-constexpr uint16_t frDown = 0x0001;
-constexpr uint16_t frMatchCase = 0x0020;
-constexpr uint16_t frReplaceAll = 0x0400;
-constexpr uint16_t frWholeWord = 0x0800;
 
 class TFastFinder;
 using TFastNotifyEvent = std::function<void(TFastFinder* Sender)>;
@@ -43,7 +34,7 @@ using TFastSearchStatus = std::function<void(TFastFinder* Sender, int32_t Done, 
 class TFastFinder {
 public:
     static constexpr uint32_t DefaultBufSize = 65536;
-    static constexpr int32_t MaxPattern = 256;
+    static constexpr int32_t MaxPattern = MaxSearchLength;
 
     TFastFinder();
     virtual ~TFastFinder();
@@ -57,6 +48,7 @@ public:
 
     // Forward: the lowest match starting at or after Pos. Backward: the
     // highest match ending at or before Pos. On a hit Pos is its start.
+    // Options: frDown, frMatchCase, frWholeWord; other bits are ignored.
     bool Find(int32_t& Pos, const std::string& S, uint16_t Options);
 
     // Replaces the window buffer; a window that was loaded is loaded again.

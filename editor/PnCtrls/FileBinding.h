@@ -25,11 +25,6 @@ namespace velanu {
 // only when its owner may not write it.
 constexpr int faReadOnly = 1;
 
-class ESaveError : public Exception {
-public:
-  using Exception::Exception;
-};
-
 // The file attributes of a mode as the editor reports them.
 int FileAttributesOf(mode_t Mode) noexcept;
 

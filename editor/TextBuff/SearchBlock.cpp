@@ -1,5 +1,6 @@
 #include "editor/TextBuff/SearchBlock.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -35,28 +36,44 @@ bool Matches(const char* At, std::string_view P, bool IgnoreCase) {
 }
 
 // The next position at or after From, up to To, holding one of the one or
-// two forms of the first pattern character.
+// two forms of the first pattern character. Both forms are looked for in
+// steps, so that a form missing from the block is not sought to its end
+// again at every candidate of the other.
+constexpr size_t FirstStep = 256;
+
 const char* FindFirst(const char* From, const char* To, unsigned char A, unsigned char B) {
   if (From > To)
     return nullptr;
-  size_t n = static_cast<size_t>(To - From) + 1;
-  const char* a = static_cast<const char*>(std::memchr(From, A, n));
   if (A == B)
-    return a;
-  const char* b = static_cast<const char*>(std::memchr(From, B, a ? static_cast<size_t>(a - From) : n));
-  return b ? b : a;
+    return static_cast<const char*>(std::memchr(From, A, static_cast<size_t>(To - From) + 1));
+  while (From <= To) {
+    size_t n = std::min(FirstStep, static_cast<size_t>(To - From) + 1);
+    const char* a = static_cast<const char*>(std::memchr(From, A, n));
+    const char* b = static_cast<const char*>(std::memchr(From, B, a ? static_cast<size_t>(a - From) : n));
+    if (b || a)
+      return b ? b : a;
+    From += n;
+  }
+  return nullptr;
 }
 
 const char* FindFirstBack(const char* From, const char* Down, unsigned char A, unsigned char B) {
   if (From < Down)
     return nullptr;
-  size_t n = static_cast<size_t>(From - Down) + 1;
-  const char* a = static_cast<const char*>(memrchr(Down, A, n));
   if (A == B)
-    return a;
-  const char* lo = a ? a + 1 : Down;
-  const char* b = lo <= From ? static_cast<const char*>(memrchr(lo, B, static_cast<size_t>(From - lo) + 1)) : nullptr;
-  return b ? b : a;
+    return static_cast<const char*>(memrchr(Down, A, static_cast<size_t>(From - Down) + 1));
+  for (;;) {
+    size_t n = std::min(FirstStep, static_cast<size_t>(From - Down) + 1);
+    const char* lo = From - (n - 1);
+    const char* a = static_cast<const char*>(memrchr(lo, A, n));
+    const char* from = a ? a + 1 : lo;
+    const char* b = from <= From ? static_cast<const char*>(memrchr(from, B, static_cast<size_t>(From - from) + 1)) : nullptr;
+    if (b || a)
+      return b ? b : a;
+    if (lo == Down)
+      return nullptr;
+    From = lo - 1;
+  }
 }
 
 bool HasLetter(std::string_view P) {

@@ -12,6 +12,7 @@ namespace velanu {
 enum : uint16_t {
   frDown = 1,          // set: towards the end; clear: towards the start
   frMatchCase = 32,    // clear: ASCII letters match either case
+  frReplaceAll = 1024, // set by the frame for replace all; the search ignores it
   frWholeWord = 2048,  // no word character may touch a hit
 };
 

@@ -48,6 +48,13 @@ public:
   using EStreamError::EStreamError;
 };
 
+// A save that could not replace its file; the editor's and the on-disk
+// engine's saves raise it alike.
+class ESaveError : public Exception {
+public:
+  using Exception::Exception;
+};
+
 class TStream {
 public:
   TStream() = default;
