@@ -626,7 +626,7 @@ void TBigEditor::Redo() {
   RestoreAfterUndo(pos);
 }
 
-// --- clipboard stand-ins, pointer ---
+// --- cut, pointer ---
 
 void TBigEditor::CutToClipboard() {
   if (!(State & stSelection)) {
@@ -636,8 +636,6 @@ void TBigEditor::CutToClipboard() {
   CopyToClipboard();
   DeleteSelection();
 }
-
-void TBigEditor::PasteFromClipboard() { Beep(); }
 
 void TBigEditor::SetSelection(TPoint Start, TPoint End, TSelModes Mode) {
   TTextViewer::SetSelection(Start, End, Mode);

@@ -12,6 +12,8 @@
 
 namespace velanu {
 
+class TClipboardViewer;
+
 class TBigEditor : public TTextViewer {
 public:
   explicit TBigEditor(QWidget* AOwner = nullptr);
@@ -79,7 +81,29 @@ public:
   void GetKeyHandler(int Index, TKeyHandler& Handler) override;
   void SetSelection(TPoint Start, TPoint End, TSelModes Mode) override;
 
+  // --- clipboard and block drag and drop (BigEditorClipboard.cpp) ---
+  // Inserts column text at Pos, one row per view line; the offset after
+  // the last row.
+  int32_t PasteColumn(const std::string& Rows, int32_t Pos);
+  // Move (or Copy) the selection to Drop, after padding Drop's line with
+  // Pad spaces.
+  void DropStream(int32_t Drop, int32_t Pad, bool Copy);
+  void DropColumn(int32_t Drop, int32_t Pad, bool Copy);
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void UpdateMouseCursor(int32_t X, int32_t Row) override;
+
+  // --- search and replace (BigEditorSearch.cpp) ---
+  std::function<void(TBigEditor* Sender, int32_t Count)> OnReplaceAll;
+  // Takes ReplaceText with its escapes, then finds as FindText does.
+  bool FindReplace(void* FindDialog, const std::string& FindText, const std::string& ReplaceText,
+                   uint16_t Options);
+  bool Search(void* FindDialog) override;
+  void ReplaceAllText(uint16_t Options);
+
 protected:
+  void CreateWnd() override;
   // A line start before an edit that the edit leaves in place.
   struct TEditAnchor {
     int32_t Index = 0;
@@ -97,6 +121,7 @@ protected:
   TEditStream* EditText = nullptr;
 
 private:
+  TClipboardViewer* ClipboardViewer = nullptr; // a child object
   void BindStream();
   void RemeasureAtCursor();
   void RestoreAfterUndo(int32_t ChangedFrom);

@@ -101,13 +101,29 @@ std::vector<std::string> SplitColumnRows(std::string_view Data, TCharMetrics* Ca
 }
 
 int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows) {
+  // A text that refuses an edit (write protection) ends the paste there.
+  auto put = [&Text](std::string_view S, int32_t At) {
+    const int32_t before = Text.Size();
+    Text.Insert(S.data(), At, static_cast<int32_t>(S.size()));
+    return Text.Size() == before + static_cast<int32_t>(S.size());
+  };
+  // A further row always has a line to go to.
+  auto lineAfter = [&](int32_t Start) {
+    TLine line = MeasureLine(Text, Start);
+    if (!line.HasNext) {
+      if (!put("\r\n", Text.Size()))
+        return -1;
+      line = MeasureLine(Text, Start);
+    }
+    return line.Next;
+  };
   int32_t start = ViewLineStart(Text, Pos);
   const int32_t x = Text.TextWidth(start, Pos);
   const int32_t space = std::max(Text.GetCharWidth(' '), 1);
   int32_t end = Pos;
   for (size_t i = 0; i < Rows.size(); ++i) {
     const std::string& row = Rows[i];
-    TLine line = MeasureLine(Text, start);
+    const TLine line = MeasureLine(Text, start);
     int32_t at;
     if (x <= line.Width) {
       at = OffsetAtX(Text, line, x);
@@ -116,37 +132,26 @@ int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::
       // A row with no characters needs no padding in front of it.
       const int32_t pad = row.empty() ? 0 : (x - line.Width) / space;
       if (pad > 0) {
-        Text.InsertSpaces(at, pad);
+        if (!put(std::string(static_cast<size_t>(pad), ' '), at))
+          return end;
         at += pad;
       }
     }
-    if (!row.empty()) {
-      Text.Insert(row.data(), at, static_cast<int32_t>(row.size()));
-    }
+    if (!row.empty() && !put(row, at))
+      return end;
     end = at + static_cast<int32_t>(row.size());
     if (!row.empty() && end == Text.Size()) {
-      Text.InsertString("\r\n", end);
+      if (!put("\r\n", end))
+        return end;
       end += 2;
     }
     if (i + 1 == Rows.size())
       break;
-    line = MeasureLine(Text, start);
-    if (!line.HasNext) {
-      // The last line of the text: the next row needs a line of its own.
-      Text.InsertString("\r\n", Text.Size());
-      line = MeasureLine(Text, start);
-    }
-    start = line.Next;
-    for (;;) {
-      if (!Text.IsPageBreak(start))
-        break;
-      line = MeasureLine(Text, start);
-      if (!line.HasNext) {
-        Text.InsertString("\r\n", Text.Size());
-        line = MeasureLine(Text, start);
-      }
-      start = line.Next;
-    }
+    start = lineAfter(start);
+    while (start >= 0 && Text.IsPageBreak(start))
+      start = lineAfter(start);
+    if (start < 0)
+      return end;
   }
   return end;
 }

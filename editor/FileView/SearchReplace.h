@@ -18,6 +18,13 @@ namespace velanu {
 
 class TLinesBuffer;
 
+// Bits of the find options word that choose replacing; the search itself
+// ignores them.
+enum : uint16_t {
+  frReplace = 0x0200,
+  frReplaceAll = 0x0400,
+};
+
 // Raises EUserError "Unknown Character in search/replace text" for a caret
 // followed by anything else.
 void ParseSearchText(std::string_view Source, std::string& Dest);

@@ -1,0 +1,207 @@
+// The editor's paste, its follow-up of the system clipboard, and moving or
+// copying the selected block by dragging it with the mouse.
+#include <algorithm>
+
+#include "editor/FileView/BigEditor.h"
+#include "editor/FileView/BlockDrop.h"
+#include "editor/FileView/ClipboardData.h"
+#include "editor/FileView/ViewClipboard.h"
+
+namespace velanu {
+
+// --- paste ---
+
+void TBigEditor::PasteFromClipboard() {
+  if (!Buffer)
+    return;
+  // Read first: with nothing to paste the selection stays.
+  const TClipText clip = ReadClipboard();
+  if (clip.Kind == TClipKind::None) {
+    Beep();
+    return;
+  }
+  const int32_t pos = PrepareInsert();
+  if (clip.Kind == TClipKind::Column) {
+    GroupUndo = true;
+    try {
+      PasteColumn(clip.Bytes, pos);
+    } catch (...) {
+      GroupUndo = false;
+      Buffer->EndUndoStep();
+      throw;
+    }
+    GroupUndo = false;
+    Buffer->EndUndoStep();
+  } else {
+    const TEditAnchor a = BeginEdit(pos);
+    const int32_t before = Buffer->Size();
+    Buffer->Insert(clip.Bytes.data(), pos, static_cast<int32_t>(clip.Bytes.size()));
+    AfterEdit(a, pos + (Buffer->Size() - before));
+  }
+  InvalidateAll();
+}
+
+int32_t TBigEditor::PasteColumn(const std::string& Rows, int32_t Pos) {
+  const TEditAnchor a = BeginEdit(Pos);
+  int32_t end = Pos;
+  try {
+    end = InsertClipText(*Buffer, TClipText{TClipKind::Column, Rows}, Pos);
+  } catch (...) {
+    AfterEdit(a, Min(Pos, Buffer->Size()));
+    throw;
+  }
+  AfterEdit(a, end);
+  return end;
+}
+
+// --- the clipboard's contents ---
+
+void TBigEditor::CreateWnd() {
+  TTextViewer::CreateWnd();
+  if (!ClipboardViewer) {
+    ClipboardViewer = new TClipboardViewer(this);
+    ClipboardViewer->OnChange = [this](TClipboardViewer*, bool HasText) {
+      SetState(stClipboard, HasText);
+    };
+  }
+  SetState(stClipboard, ClipboardViewer->HasText());
+}
+
+// --- block drag and drop ---
+
+void TBigEditor::UpdateMouseCursor(int32_t X, int32_t Row) {
+  TTextViewer::UpdateMouseCursor(X, Row);
+  if ((State & stBusy) || !Buffer)
+    return;
+  bool over = false;
+  const int32_t line = TopLine + Row;
+  if ((State & stSelection) && line >= Min(SelStart.Y, SelEnd.Y) &&
+      line <= Max(SelStart.Y, SelEnd.Y)) {
+    // Measuring the pointer's line must leave the cursor on the caret's.
+    const TCursorMark mark = MarkCursor();
+    int32_t pad = 0;
+    const int32_t off = OffsetOfPoint(TPoint{X - LeftMargin, Row}, pad);
+    const int32_t lineStart = LineOffset;
+    const bool beyondEnd = X - LeftMargin + HorzOffset > LinePixels;
+    const bool pageBreak = Buffer->IsPageBreak(lineStart);
+    RestoreCursor(mark);
+    if (SelMode == selColumn) {
+      const int32_t col = off - lineStart;
+      over = col >= SelStart.X && col <= SelEnd.X;
+    } else {
+      over = off >= SelStartOffset && off <= SelEndOffset && (!beyondEnd || pageBreak);
+    }
+  }
+  SetCursorState(1u << csOverSelection, over);
+}
+
+void TBigEditor::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  // A double click over the block selects a word as anywhere else.
+  if (Button == mbLeft && Buffer && (CursorStates & (1u << csOverSelection)) &&
+      !(State & (stMouseDrag | stBusy)) && !(Shift & ssDouble)) {
+    SetCursorState(1u << csDragging, true);
+    UndoCaretOffset = GetCaretOffset();
+    SetState(stMouseDrag, true);
+  }
+  TTextViewer::MouseDown(Button, Shift, X, Y);
+}
+
+void TBigEditor::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  TTextViewer::MouseMove(Shift, X, Y);
+  // The caret shows where the block would go.
+  if ((State & stMouseDrag) && (CursorStates & (1u << csDragging)) && !(State & stMouseSelect) &&
+      !(CursorStates & (1u << csOnMarginLine)))
+    MoveCaretToPoint(TPoint{X, Y / Max(1, LineHeight)});
+}
+
+void TBigEditor::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (!((State & stMouseDrag) && (CursorStates & (1u << csDragging)))) {
+    TTextViewer::MouseUp(Button, Shift, X, Y);
+    return;
+  }
+  SetCursorState(1u << csDragging, false);
+  auto release = [&] { TTextViewer::MouseUp(Button, Shift, X, Y); };
+  try {
+    int32_t pad = 0;
+    const int32_t drop = OffsetOfPoint(TPoint{CaretX, CaretRow}, pad);
+    bool inside = drop >= SelStartOffset && drop <= SelEndOffset;
+    if (inside && SelMode == selColumn) {
+      int32_t col = 0, line = 0;
+      TLineCursor::PosFromOffset(drop, col, line);
+      inside = col + pad >= SelStart.X && col + pad <= SelEnd.X;
+    }
+    if (inside || !(State & stSelection)) {
+      // Released on the block itself: no drag, just a click.
+      SetSelection(SelEnd, SelEnd, selNone);
+      UndoCaretOffset = 0;
+      GotoOffset(drop, true);
+      InvalidateAll();
+    } else {
+      const TSelModes mode = SelMode;
+      const bool copy = Shift & ssCtrl;
+      SetState(stBlockDrop, true);
+      auto close = [this] {
+        Buffer->EndUndoStep();
+        SetState(stBlockDrop, false);
+      };
+      try {
+        if (mode == selColumn)
+          DropColumn(drop, pad, copy);
+        else
+          DropStream(drop, pad, copy);
+      } catch (...) {
+        close();
+        throw;
+      }
+      close();
+      InvalidateAll();
+    }
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+}
+
+void TBigEditor::DropStream(int32_t Drop, int32_t Pad, bool Copy) {
+  if (SelMode != selWord && SelMode != selStream)
+    throw EInternalError("Not in correct Selection Mode");
+  const TEditAnchor a = BeginEdit(Min(Drop, SelStartOffset));
+  TDropResult r{Drop, Drop};
+  try {
+    r = DropStreamBlock(*Buffer, SelStartOffset, SelEndOffset, Drop, Pad, Copy);
+  } catch (...) {
+    AfterEdit(a, Min(Drop, Buffer->Size()));
+    throw;
+  }
+  AfterEdit(a, r.End);
+  // The block stays selected where it now stands.
+  TPoint start, end;
+  PosFromOffset(r.Start, start);
+  PosFromOffset(r.End, end);
+  SelMode = selNone;
+  Anchor = start;
+  SetSelection(start, end, selStream);
+  GotoOffset(r.End, true);
+}
+
+void TBigEditor::DropColumn(int32_t Drop, int32_t Pad, bool Copy) {
+  if (SelMode != selColumn)
+    throw EInternalError("Not in Column Selection Mode");
+  const std::string rows = CopyColumn();
+  const TEditAnchor a = BeginEdit(Min(Drop, SelStartOffset));
+  TDropResult r{Drop, Drop};
+  try {
+    r = DropColumnBlock(*Buffer, rows, Drop, Pad, Copy, [this] { DeleteColumnBlock(); });
+  } catch (...) {
+    AfterEdit(a, Min(Drop, Buffer->Size()));
+    throw;
+  }
+  AfterEdit(a, r.End);
+  TPoint caret;
+  PosFromOffset(r.End, caret);
+  ResetSelection(caret);
+  GotoOffset(r.End, true);
+}
+
+} // namespace velanu
