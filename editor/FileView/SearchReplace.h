@@ -13,17 +13,15 @@
 #include <string_view>
 
 #include "editor/FileView/ViewErrors.h"
+#include "editor/TextBuff/SearchBlock.h"
 
 namespace velanu {
 
 class TLinesBuffer;
 
-// Bits of the find options word that choose replacing; the search itself
-// ignores them.
-enum : uint16_t {
-  frReplace = 0x0200,
-  frReplaceAll = 0x0400,
-};
+// The find options bit that asks for one replacement; the search ignores
+// it (replace all has its bit beside the search's own).
+enum : uint16_t { frReplace = 0x0200 };
 
 // Raises EUserError "Unknown Character in search/replace text" for a caret
 // followed by anything else.
