@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <random>
+
 #include "editor/FileView/BigEditor.h"
 #include "editor/FileView/ClipboardData.h"
 #include "editor/FileView/SearchReplace.h"
@@ -229,6 +231,23 @@ TEST_F(EditorClipboard, StreamDragAndDrop) {
   }
 }
 
+TEST_F(EditorClipboard, PointerShowsTheBlockAndTheDrag) {
+  Open("0123456789\r\nabc");
+  Select(2, 6);
+  Move(At(3, 0), Qt::NoButton);
+  EXPECT_EQ(Ed->Cursor(), Qt::ArrowCursor);
+  Move(At(8, 0), Qt::NoButton);
+  EXPECT_EQ(Ed->Cursor(), Qt::IBeamCursor);
+  Move(At(3, 1), Qt::NoButton);  // a line outside the selection
+  EXPECT_EQ(Ed->Cursor(), Qt::IBeamCursor);
+  Move(At(3, 0), Qt::NoButton);
+  QTest::mousePress(Ed->viewport(), Qt::LeftButton, Qt::NoModifier, At(3, 0));
+  EXPECT_EQ(Ed->Cursor(), Qt::DragMoveCursor);
+  EXPECT_TRUE(Ed->State & stMouseDrag);
+  QTest::mouseRelease(Ed->viewport(), Qt::LeftButton, Qt::NoModifier, At(3, 0));
+  EXPECT_NE(Ed->Cursor(), Qt::DragMoveCursor);
+}
+
 TEST_F(EditorClipboard, ReleaseOnTheBlockCancelsTheDrag) {
   Open("0123456789");
   Select(2, 6);
@@ -268,6 +287,65 @@ TEST_F(EditorClipboard, ColumnDragOverAShortRowLandsOnTheDropPlace) {
   EXPECT_EQ(Text(), "abef\r\nab\r\nacdbef\r\nabcdef\r\n cd\r\n");
   Ed->Undo();
   EXPECT_EQ(Text(), text);
+}
+
+TEST_F(EditorClipboard, PasteIntoAWriteProtectedTextChangesNothing) {
+  for (const bool column : {false, true}) {
+    SCOPED_TRACE(column);
+    Open("ab\r\ncd");
+    if (column)
+      PutColumnOnClipboard("1\r\n2\r\n");
+    else
+      PutStreamOnClipboard("12");
+    Ed->SetBufferReadOnly(true);
+    Ed->GotoOffset(1, false);
+    EXPECT_THROW(Ed->PasteFromClipboard(), EWriteProtectError);
+    EXPECT_FALSE(Ed->GroupUndo);
+    int refused = 0;
+    Ed->SetOnWriteProtect([&](TTextBuffer*) { ++refused; });
+    Ed->PasteFromClipboard();
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(Text(), "ab\r\ncd");
+    EXPECT_FALSE(Ed->GroupUndo);
+  }
+}
+
+TEST_F(EditorClipboard, ReplaceAllMatchesAPlainReplaceOnRandomTexts) {
+  std::mt19937 rng(1221);
+  const std::string letters = "ab \r\n\xE9";
+  auto pick = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s.push_back(letters[rng() % letters.size()]);
+    return s;
+  };
+  for (int round = 0; round < 40; ++round) {
+    const std::string text = pick(int(rng() % 200));
+    std::string find = pick(1 + int(rng() % 2));
+    if (find.find_first_of("\r\n") != std::string::npos)
+      find = "ab";
+    const std::string with = find + pick(int(rng() % 3));
+    std::string expected;
+    int count = 0;
+    for (size_t at = 0; at < text.size();) {
+      if (text.compare(at, find.size(), find) == 0) {
+        expected += with;
+        at += find.size();
+        ++count;
+      } else {
+        expected += text[at++];
+      }
+    }
+    SCOPED_TRACE(round);
+    Open(text);
+    int reported = -1;
+    Ed->OnReplaceAll = [&](TBigEditor*, int32_t Count) { reported = Count; };
+    Ed->FindReplace(nullptr, find, with, frDown | frMatchCase | frReplaceAll);
+    ASSERT_EQ(Text(), expected);
+    EXPECT_EQ(reported, count);
+    Ed->Undo();
+    ASSERT_EQ(Text(), text);
+  }
 }
 
 TEST_F(EditorClipboard, ReplaceAllIsOneUndoStepAndReportsItsCount) {
