@@ -75,7 +75,8 @@ void TBigEditor::UpdateMouseCursor(int32_t X, int32_t Row) {
     return;
   bool over = false;
   const int32_t line = TopLine + Row;
-  if ((State & stSelection) && line >= Min(SelStart.Y, SelEnd.Y) &&
+  // A selection being drawn out with the mouse keeps the text pointer.
+  if ((State & stSelection) && !(State & stMouseSelect) && line >= Min(SelStart.Y, SelEnd.Y) &&
       line <= Max(SelStart.Y, SelEnd.Y)) {
     // Measuring the pointer's line must leave the cursor on the caret's.
     const TCursorMark mark = MarkCursor();

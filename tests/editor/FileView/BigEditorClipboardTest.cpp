@@ -246,6 +246,15 @@ TEST_F(EditorClipboard, PointerShowsTheBlockAndTheDrag) {
   EXPECT_TRUE(Ed->State & stMouseDrag);
   QTest::mouseRelease(Ed->viewport(), Qt::LeftButton, Qt::NoModifier, At(3, 0));
   EXPECT_NE(Ed->Cursor(), Qt::DragMoveCursor);
+  // Drawing out a selection with the mouse keeps the text pointer.
+  Ed->ResetSelection(TPoint{0, 0});
+  Move(At(0, 1), Qt::NoButton);
+  QTest::mousePress(Ed->viewport(), Qt::LeftButton, Qt::NoModifier, At(0, 1));
+  Move(At(2, 1), Qt::LeftButton);
+  Move(At(1, 1), Qt::LeftButton);
+  EXPECT_TRUE(Ed->State & stSelection);
+  EXPECT_EQ(Ed->Cursor(), Qt::IBeamCursor);
+  QTest::mouseRelease(Ed->viewport(), Qt::LeftButton, Qt::NoModifier, At(1, 1));
 }
 
 TEST_F(EditorClipboard, ReleaseOnTheBlockCancelsTheDrag) {
