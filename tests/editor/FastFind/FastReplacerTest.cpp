@@ -388,3 +388,18 @@ TEST(FastReplacer, SaveBatchReplacesEveryFileAtCommit) {
     EXPECT_EQ(ReadFile(dir / "c.htm"), "changed meanwhile");
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.bak", "a.htm", "b.bak", "b.htm", "c.htm"}));
 }
+
+TEST(FastReplacer, BackupThatCannotBeReplacedStopsTheSave) {
+    TempDir dir;
+    const auto file = dir / "index.htm";
+    WriteFile(file, "old text");
+    fs::create_directory(dir / "index.bak");
+    TFastReplacer r;
+    r.Open(file.string());
+    int32_t pos = 0;
+    r.ReplaceAll(pos, "old", "new", frDown);
+    EXPECT_EQ(MessageOf([&] { r.Save(); }), "Unable to rename current file to \".bak\" file");
+    EXPECT_EQ(ReadFile(file), "old text");
+    EXPECT_TRUE(fs::is_directory(dir / "index.bak"));
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"index.bak", "index.htm"}));
+}
