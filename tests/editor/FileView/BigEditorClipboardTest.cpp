@@ -172,6 +172,24 @@ TEST_F(EditorClipboard, ColumnCopyAndPasteUndoneInOneStep) {
   EXPECT_EQ(Text(), before);
 }
 
+TEST_F(EditorClipboard, ColumnCutAndPasteElsewhere) {
+  Open("abcdef\r\nab\r\nabcdef\r\nxy");
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right, Qt::AltModifier);
+  Key(Qt::Key_Right, Qt::AltModifier);
+  Key(Qt::Key_Down, Qt::AltModifier);
+  Key(Qt::Key_Down, Qt::AltModifier);
+  Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Text(), "abef\r\nab\r\nabef\r\nxy");
+  const TClipText clip = ReadClipboard();
+  EXPECT_EQ(clip.Kind, TClipKind::Column);
+  EXPECT_EQ(clip.Bytes, "cd\r\n\r\ncd\r\n");
+  Ed->GotoOffset(0, false);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(), "cdabef\r\nab\r\ncdabef\r\nxy");
+}
+
 TEST_F(EditorClipboard, ColumnFormatWinsOverPlainText) {
   Open("xy\r\nxy");
   auto* data = new QMimeData;
