@@ -562,6 +562,13 @@ void TFtp::armTimer()
 void TFtp::onTimeout()
 {
     if (op_ == Op::None) return;
+    if (op_ == Op::Quit) {
+        // A server that does not say goodbye is left all the same.
+        dropControl(true);
+        succeed();
+        deliver();
+        return;
+    }
     bool connecting = op_ == Op::Connect && step_ == Step::Greeting;
     fail(connecting ? ftpErrInvalidServer : ftpErrCommandRefused,
          "The server did not answer in time.");

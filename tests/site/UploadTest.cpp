@@ -3,6 +3,7 @@
 
 #include "platform/IniFile.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -221,6 +222,38 @@ TEST_F(UploadTest, ServerGoneMidTransferKeepsTheChangedFiles)
     EXPECT_THAT(frame.project.ReadFileList(projectkeys::NewHTML), ElementsAre("a.htm", "big.gif"));
     EXPECT_EQ(frame.hidden, 1);
     EXPECT_EQ(frame.shownAgain, 1);
+}
+
+TEST_F(UploadTest, EscapeMidTransferCancelsQuietly)
+{
+    FtpServerOptions slow;
+    slow.throttle = 64 * 1024;
+    if (!needServer(slow)) GTEST_SKIP() << FtpServer::Missing;
+    std::string big;
+    for (int i = 0; i < 4096; ++i) big += contentOf("big.htm");
+    writeBytes(QString::fromStdString(frame.project.RootDir + "big.htm"), big);
+    ASSERT_TRUE(frame.project.AddToFileLists("big.htm"));
+
+    bool pressed = false;
+    int result = RunUploadManager(frame, [&](TUploadForm& f) {
+        f.Ftp1.FtpPort = server.Port();
+        auto inner = f.Ftp1.OnFtpInfo;
+        f.Ftp1.OnFtpInfo = [&, inner](TFtp* s, int code, const std::string& t) {
+            inner(s, code, t);
+            if (code == ftpInfoProgress && !pressed) {
+                pressed = true;
+                QTimer::singleShot(0, &f, [&f] { QTest::keyClick(&f, Qt::Key_Escape); });
+            }
+        };
+        QTimer::singleShot(0, &f, [&] { f.Button1Click(); });
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(result, mrCancel);
+    QTest::qWait(300);   // nothing of the dropped session comes back
+    EXPECT_THAT(prompts.texts(), IsEmpty());
+    EXPECT_EQ(frame.cleared, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_THAT(frame.project.ReadFileList(projectkeys::NewHTML), ElementsAre("big.htm"));
 }
 
 TEST_F(UploadTest, OkAfterTheUploadErasesTheChangedFilesOnly)
