@@ -166,6 +166,20 @@ TEST(LineCursorTest, LastLineAfterFinalBreakIsTheEmptyLine) {
   EXPECT_EQ(t.LineOffset, 3);
 }
 
+TEST(LineCursorTest, CountingEndsWhenTheSelectionEndsOnTheLastLine) {
+  // The selection end lies past the last line's start: reaching the end of
+  // the text still makes the numbers known.
+  TTestCursor t("ab\ncdef");
+  t.FormatAll();
+  t.SelEndOffset = 7;
+  t.InvalidateFormatting(0);
+  t.LineNosUnknown = true;
+  t.FormatLines();
+  EXPECT_TRUE(t.FormatDone);
+  EXPECT_FALSE(t.LineNosUnknown);
+  EXPECT_EQ(t.LastLine, 1);
+}
+
 TEST(LineCursorTest, LinesAddedOnTheLastCountedLineAreCounted) {
   TTestCursor t(Numbered(30));
   t.FormatAll();
