@@ -58,6 +58,9 @@ void TFastFinder::SetStream(std::unique_ptr<TFileStream> Stream) {
 }
 
 void TFastFinder::AllocBuffer(uint32_t NewSize) {
+    // A quarter of at least one byte: the backward rule keeps Pos inside
+    // the new window only then.
+    NewSize = std::max<uint32_t>(NewSize, 4);
     delete[] FBuffer;
     FBuffer = nullptr;
     // One spare byte: the pointer to the end of a full window stays inside.

@@ -38,7 +38,7 @@ TEST(FastFinder, AgreesWithPlainSearchAcrossWindowBorders) {
     TempDir dir;
     std::mt19937 rng(1234);
     const auto file = dir / "text.htm";
-    for (uint32_t window : {16u, 64u, 4096u}) {
+    for (uint32_t window : {4u, 16u, 64u, 4096u}) {
         for (int round = 0; round < 40; ++round) {
             std::string text = RandomText(rng, std::uniform_int_distribution<int>(0, 300)(rng));
             WriteFile(file, text);

@@ -96,7 +96,7 @@ TEST(FastReplacer, ReplaceAllAndSaveAgreeWithPlainReplace) {
     const auto backup = dir / "page.bak";
     const uint16_t optionSets[] = {frDown, 0, frDown | frMatchCase, frDown | frWholeWord,
                                    frWholeWord | frMatchCase, frDown | frReplaceAll};
-    for (uint32_t window : {16u, 64u, TFastFinder::DefaultBufSize}) {
+    for (uint32_t window : {4u, 16u, 64u, TFastFinder::DefaultBufSize}) {
         for (int round = 0; round < 120; ++round) {
             std::string text = RandomText(rng, std::uniform_int_distribution<int>(0, 400)(rng));
             std::string find = RandomText(rng, std::uniform_int_distribution<int>(1, 3)(rng), "abA ");
@@ -138,7 +138,7 @@ TEST(FastReplacer, EditsAgreeWithAStringModel) {
     TempDir dir;
     std::mt19937 rng(7);
     const auto file = dir / "model.htm";
-    for (uint32_t window : {16u, 64u, 4096u}) {
+    for (uint32_t window : {4u, 16u, 64u, 4096u}) {
         for (int round = 0; round < 60; ++round) {
             std::string model = RandomText(rng, std::uniform_int_distribution<int>(0, 300)(rng));
             WriteFile(file, model);
