@@ -32,6 +32,14 @@ std::unique_ptr<TFileStream> TFileBinding::OpenStream(const std::string& Name, b
   return stream;
 }
 
+void TFileBinding::Unlock(const TFileStream& Stream) noexcept {
+  ::flock(Stream.Handle(), LOCK_UN);
+}
+
+void TFileBinding::Relock(const TFileStream& Stream) noexcept {
+  ::flock(Stream.Handle(), LOCK_EX | LOCK_NB);
+}
+
 void TFileBinding::Bind(const std::string& Name, const TFileStream& Stream) {
   FIdentity = identityOf(Stream.Handle());
   FFileName = Name;

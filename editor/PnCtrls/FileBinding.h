@@ -41,6 +41,10 @@ public:
   // too cannot open it (advisory: Linux has no mandatory share modes).
   // Raises EFOpenError; nothing of the binding changes.
   static std::unique_ptr<TFileStream> OpenStream(const std::string& Name, bool Locking);
+  // Gives up the lock OpenStream took, and takes it again (best effort), so
+  // that the editor's own hold never refuses a re-open of its file.
+  static void Unlock(const TFileStream& Stream) noexcept;
+  static void Relock(const TFileStream& Stream) noexcept;
 
   // Binds to the file Stream has open under Name (after the editor took
   // the stream as its text).

@@ -1,0 +1,185 @@
+// The HTML commands on the editor control, offscreen, over real files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "editor/HtmlView/HTMLEditor.h"
+#include "platform/ScriptedPrompter.h"
+#include "tests/editor/TextBuff/LinesFixtures.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace velanu;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+class HTMLEditorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velanu-htmleditor-XXXXXX";
+    Dir = ::mkdtemp(pattern);
+    Page = (Dir / "page.htm").string();
+    Editor = std::make_unique<THTMLEditor>();
+    Editor->SetMetrics(std::make_unique<velanu::testing::TFixedMetrics>(10, 80));
+    Editor->resize(500, 300);
+    Editor->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Editor.reset();
+    fs::remove_all(Dir);
+  }
+  void Open(const std::string& Text) {
+    writeAll(Page, Text);
+    Editor->SetFileName(Page);
+  }
+  std::string Text() {
+    TMemoryStream out;
+    Editor->GetEditStream()->WriteTo(out, 0, Editor->GetEditStream()->Size());
+    return out.DataString();
+  }
+  void Select(int32_t From, int32_t To) {
+    TPoint a, b;
+    Editor->PosFromOffset(From, a);
+    Editor->PosFromOffset(To, b);
+    Editor->SetSelection(a, b, selStream);
+    Editor->GotoOffset(To, true);
+  }
+
+  fs::path Dir;
+  std::string Page;
+  std::unique_ptr<THTMLEditor> Editor;
+  ScriptedPrompter Prompts;
+  PrompterScope Scope{Prompts};
+};
+
+TEST_F(HTMLEditorTest, RemovingAllTagsAsksFirstAndIsUndoneInOneStep) {
+  std::string page;
+  for (int i = 0; i < 30; ++i)
+    page += "<p><b>item " + std::to_string(i) + "</b></p>\n";
+  Open(page);
+
+  Prompts.answer(mrNo);
+  Editor->RemoveTags();
+  EXPECT_EQ(Text(), page);
+
+  Prompts.answer(mrYes);
+  Editor->RemoveTags();
+  EXPECT_THAT(Text(), ::testing::Not(::testing::HasSubstr("<")));
+  EXPECT_EQ(Editor->GetCaretOffset(), Editor->GetEditStream()->Size());
+  EXPECT_EQ(Prompts.texts(), (std::vector<std::string>(2, "No text has been selected. Remove all tags?")));
+
+  Editor->Undo();
+  EXPECT_EQ(Text(), page);
+  // The next edit is a step of its own.
+  Editor->InsertText("x");
+  Editor->Undo();
+  EXPECT_EQ(Text(), page);
+}
+
+TEST_F(HTMLEditorTest, ListOfAnLFSelectionIsOneUndoGroupAndDropsTheSelection) {
+  Open("a\none\ntwo\nz\n");
+  Editor->SetTagCase(1);
+  Select(2, 9);
+  Editor->MakeList(false);
+  EXPECT_EQ(Text(), "a\n<ul>\n<li>one\n<li>two\n</ul>\n\nz\n");
+  EXPECT_FALSE(Editor->State & stSelection);
+  EXPECT_EQ(Editor->SelMode, selNone);
+  Editor->Undo();
+  EXPECT_EQ(Text(), "a\none\ntwo\nz\n");
+}
+
+TEST_F(HTMLEditorTest, TagPairWrapsTheSelectionWithTheCaretAfterIt) {
+  Open("say hello now");
+  Select(4, 9);
+  Editor->InsertTags("<B>", "</B>", -2);
+  EXPECT_EQ(Text(), "say <B>hello</B> now");
+  EXPECT_EQ(Editor->GetCaretOffset(), 16);
+  EXPECT_FALSE(Editor->State & stSelection);
+  Editor->Undo();
+  EXPECT_EQ(Text(), "say hello now");
+}
+
+TEST_F(HTMLEditorTest, BodyTagIsReplacedInPlaceAndTheCaretStays) {
+  Open("<html>\r\n<body text=x>\r\nhi\r\n</body>");
+  Editor->GotoOffset(3, true);
+  EXPECT_EQ(Editor->GetBodyTag(), "<body text=x>");
+  Editor->SetBodyTag("<BODY TEXT=\"#000000\">");
+  EXPECT_EQ(Text(), "<html>\r\n<BODY TEXT=\"#000000\">\r\nhi\r\n</body>");
+  EXPECT_EQ(Editor->GetCaretOffset(), 3);
+  Editor->Undo();
+  EXPECT_EQ(Text(), "<html>\r\n<body text=x>\r\nhi\r\n</body>");
+}
+
+TEST_F(HTMLEditorTest, TitleAndTheNextTagAreFoundWithoutLosingTheSelection) {
+  Open("<head><title>Home</title></head>\r\n<body>");
+  Select(1, 4);
+  EXPECT_EQ(Editor->GetTitle(), "Home");
+  EXPECT_EQ(Editor->SelMode, selStream);
+  EXPECT_EQ(Editor->SelStartOffset, 1);
+
+  Editor->GotoOffset(2, true);
+  std::string tag;
+  ASSERT_TRUE(Editor->GetTagAtCaret(tag));
+  EXPECT_EQ(tag, "<title");
+  EXPECT_EQ(Editor->SelStartOffset, 6);
+  EXPECT_EQ(Editor->SelEndOffset, 13);
+  EXPECT_EQ(Editor->GetCaretOffset(), 13);
+  Editor->GotoOffset(Editor->GetEditStream()->Size(), true);
+  EXPECT_FALSE(Editor->GetTagAtCaret(tag));
+}
+
+TEST_F(HTMLEditorTest, InsertedFileGoesToTheCaretAndIsUndoneInOneStep) {
+  Open("ab");
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i)
+    bytes += static_cast<char>(i % 256);
+  writeAll(Dir / "part.htm", bytes);
+  Editor->GotoOffset(1, true);
+  Editor->InsertFile((Dir / "part.htm").string());
+  EXPECT_EQ(Text(), "a" + bytes + "b");
+  EXPECT_EQ(Editor->GetCaretOffset(), 20001);
+  Editor->Undo();
+  EXPECT_EQ(Text(), "ab");
+  EXPECT_THROW(Editor->InsertFile((Dir / "missing").string()), EFOpenError);
+  EXPECT_EQ(Text(), "ab");
+}
+
+// A window hosting the editor opens a real file, takes typed keys and
+// saves safely.
+TEST_F(HTMLEditorTest, WindowEditsAndSavesARealFile) {
+  Open("<p>text</p>\r\n");
+  Editor->setFocus();
+  Editor->GotoOffset(3, true);
+  QTest::keyClicks(Editor.get(), "new ");
+  QApplication::processEvents();
+  EXPECT_EQ(Text(), "<p>new text</p>\r\n");
+  EXPECT_TRUE(Editor->State & stModified);
+
+  Editor->SaveFile();
+
+  EXPECT_EQ(readAll(Page), "<p>new text</p>\r\n");
+  EXPECT_EQ(readAll(Dir / "page.BAK"), "<p>text</p>\r\n");
+  EXPECT_FALSE(Editor->State & stModified);
+  EXPECT_EQ(Editor->GetCaretOffset(), 7);
+}
+
+} // namespace

@@ -1,0 +1,348 @@
+// The editor bound to real files on disk, offscreen, with fixed metrics.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "editor/PnCtrls/MimicMemo.h"
+#include "platform/ScriptedPrompter.h"
+#include "tests/editor/TextBuff/LinesFixtures.h"
+
+#include <QApplication>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace velanu;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string textOf(TFileEditor& E) {
+  TMemoryStream out;
+  E.GetEditStream()->WriteTo(out, 0, E.GetEditStream()->Size());
+  return out.DataString();
+}
+
+const std::string OldText = "<HTML>\r\n<BODY>\r\nold text here\r\n</BODY>\r\n</HTML>\r\n";
+
+class FileEditorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velanu-fileeditor-XXXXXX";
+    Dir = ::mkdtemp(pattern);
+    Page = (Dir / "page.htm").string();
+    writeAll(Page, OldText);
+    Editor = std::make_unique<TMimicMemo>();
+    Editor->SetMetrics(std::make_unique<velanu::testing::TFixedMetrics>(10, 80));
+    Editor->resize(400, 200);
+    Editor->show();
+    QApplication::processEvents();
+    Editor->OnNewFileName = [this](TLinesViewer*) { Names.push_back(Editor->FileName()); };
+  }
+  void TearDown() override {
+    Editor.reset();
+    fs::remove_all(Dir);
+  }
+  // An edit through the text store, as typing would make it.
+  void Edit(const std::string& S, int32_t At = 0) {
+    Editor->GetEditStream()->InsertString(S, At);
+    Editor->TextChangedFrom(At);
+  }
+
+  fs::path Dir;
+  std::string Page;
+  std::unique_ptr<TMimicMemo> Editor;
+  std::vector<std::string> Names;
+  ScriptedPrompter Prompts;
+  PrompterScope Scope{Prompts};
+};
+
+TEST_F(FileEditorTest, OpeningAFileMakesItTheTextAndReportsTheNameTwice) {
+  Editor->SetFileName(Page);
+  EXPECT_EQ(textOf(*Editor), OldText);
+  EXPECT_EQ(Editor->FileName(), Page);
+  EXPECT_EQ(Names, (std::vector<std::string>{"", Page}));
+  EXPECT_FALSE(Editor->State & stModified);
+  EXPECT_EQ(Editor->FileAttributes(), 0);
+}
+
+TEST_F(FileEditorTest, ReadOnlyFileAsksWhetherToProtectTheText) {
+  ::chmod(Page.c_str(), 0444);
+  struct Case {
+    TModalResult answer;
+    bool protectedText;
+    size_t events;
+  } cases[] = {{mrYes, true, 2}, {mrNo, false, 2}, {mrCancel, false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Editor->SetFileName("");
+    Names.clear();
+    Prompts.clear();
+    Prompts.answer(c.answer);
+    Editor->SetFileName(Page);
+    ASSERT_EQ(Prompts.texts(),
+              std::vector<std::string>{Page + " is read only. Prevent changes to edited text?"});
+    EXPECT_EQ(Editor->ReadOnly(), c.protectedText);
+    EXPECT_EQ(Names.size(), c.events);
+    EXPECT_EQ(textOf(*Editor), OldText);
+    EXPECT_EQ(Editor->FileAttributes(), faReadOnly);
+  }
+}
+
+TEST_F(FileEditorTest, FileThatCannotBeOpenedLeavesTheTextAndItsName) {
+  Editor->SetFileName(Page);
+  Edit("typed ");
+  ::mkfifo((Dir / "fifo").c_str(), 0600);
+  for (std::string bad : {(Dir / "missing.htm").string(), Dir.string(), (Dir / "fifo").string()}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(Editor->SetFileName(bad), EFOpenError);
+    EXPECT_EQ(Editor->FileName(), Page);
+    EXPECT_EQ(textOf(*Editor), "typed " + OldText);
+    EXPECT_TRUE(Editor->State & stModified);
+  }
+}
+
+TEST_F(FileEditorTest, ModifiedTextIsPutToTheHostBeforeItIsDropped) {
+  const std::string other = (Dir / "other.htm").string();
+  writeAll(other, "other");
+  struct Case {
+    TModalResult answer;
+    std::string fileName, pageOnDisk;
+  } cases[] = {
+      {mrCancel, Page, OldText},
+      {mrNo, other, OldText},
+      {mrYes, other, "typed " + OldText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    writeAll(Page, OldText);
+    Editor->OnSaveModified = nullptr;
+    Editor->SetFileName(Page);
+    Edit("typed ");
+    int asked = 0;
+    Editor->OnSaveModified = [&](TFileEditor*, TModalResult& R) {
+      ++asked;
+      R = c.answer;
+    };
+    Editor->SetFileName(other);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Editor->FileName(), c.fileName);
+    EXPECT_EQ(readAll(Page), c.pageOnDisk);
+    EXPECT_EQ(bool(Editor->State & stModified), c.answer == mrCancel);
+  }
+}
+
+TEST_F(FileEditorTest, SaveKeepsTheBackupTheCaretAndTheBookmarks) {
+  std::string text;
+  for (int i = 0; i < 200; ++i)
+    text += "line " + std::to_string(i) + "\r\n";
+  writeAll(Page, text);
+  Editor->SetFileName(Page);
+  Edit("new first line\r\n");
+  Editor->GotoOffset(Editor->GetEditStream()->Size() / 2, true);
+  const int32_t caretLine = Editor->CaretLine, caretCol = Editor->CaretCol;
+  const int32_t caretOffset = Editor->GetCaretOffset();
+  const int32_t mark = Editor->AddBookmark();
+  Names.clear();
+
+  Editor->SaveFile();
+
+  EXPECT_EQ(readAll(Page), "new first line\r\n" + text);
+  EXPECT_EQ(readAll(Dir / "page.BAK"), text);
+  EXPECT_EQ(Editor->FileName(), Page);
+  EXPECT_FALSE(Editor->State & stModified);
+  EXPECT_EQ(textOf(*Editor), "new first line\r\n" + text);
+  EXPECT_EQ(Editor->CaretLine, caretLine);
+  EXPECT_EQ(Editor->CaretCol, caretCol);
+  EXPECT_EQ(Editor->GetEditStream()->GetBookmark(mark), caretOffset);
+  EXPECT_EQ(Names, (std::vector<std::string>{"", Page}));
+  EXPECT_FALSE(Editor->GetEditStream()->KeepBookmarks);
+
+  Editor->BackupFiles = false;
+  Edit("x");
+  Editor->SaveFile();
+  EXPECT_FALSE(fs::exists(Dir / "page.BAK"));
+}
+
+TEST_F(FileEditorTest, ProtectedTextIsNotSavedUnderItsOwnName) {
+  Editor->SetFileName(Page);
+  Editor->SetReadOnly(true);
+  Editor->SaveFile();
+  EXPECT_EQ(readAll(Page), OldText);
+  EXPECT_FALSE(fs::exists(Dir / "page.BAK"));
+  EXPECT_TRUE(Prompts.shown().empty());
+}
+
+TEST_F(FileEditorTest, ReadOnlyFileLeftEditableSavesAndStaysReadOnly) {
+  ::chmod(Page.c_str(), 0444);
+  Prompts.answer(mrNo);
+  Editor->SetFileName(Page);
+  Edit("typed ");
+  Editor->SaveFile();
+  EXPECT_EQ(readAll(Page), "typed " + OldText);
+  struct stat st{};
+  ::stat(Page.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(Prompts.shown().size(), 1u);  // no question on the re-open
+}
+
+// Fails the first call of one file operation with EIO.
+class FailingOps : public FileOps {
+public:
+  explicit FailingOps(std::string Which) : FWhich(std::move(Which)) {}
+  int open(const char* p, int f, mode_t m) override { return hit("open") ? -1 : FileOps::open(p, f, m); }
+  ssize_t write(int fd, const void* b, size_t n) override {
+    return hit("write") ? -1 : FileOps::write(fd, b, n);
+  }
+  int fsync(int fd) override { return hit("fsync") ? -1 : FileOps::fsync(fd); }
+  int link(const char* a, const char* b) override { return hit("link") ? -1 : FileOps::link(a, b); }
+  int rename(const char* a, const char* b) override {
+    return hit("rename") ? -1 : FileOps::rename(a, b);
+  }
+
+private:
+  bool hit(const char* op) {
+    if (FDone || FWhich != op)
+      return false;
+    FDone = true;
+    errno = EIO;
+    return true;
+  }
+  std::string FWhich;
+  bool FDone = false;
+};
+
+TEST_F(FileEditorTest, FailedSaveKeepsTheFileTheTextItsNameAndItsModifiedState) {
+  Editor->SetFileName(Page);
+  Edit("typed ");
+  const int32_t caret = Editor->GetCaretOffset();
+  for (const char* op : {"open", "write", "fsync", "link", "rename"}) {
+    SCOPED_TRACE(op);
+    {
+      FailingOps ops(op);
+      FileOpsScope scope(ops);
+      EXPECT_ANY_THROW(Editor->SaveFile());
+    }
+    EXPECT_EQ(readAll(Page), OldText);
+    EXPECT_EQ(textOf(*Editor), "typed " + OldText);
+    EXPECT_EQ(Editor->FileName(), Page);
+    EXPECT_TRUE(Editor->State & stModified);
+    EXPECT_EQ(Editor->GetCaretOffset(), caret);
+    EXPECT_FALSE(fs::exists(Dir / "page.$$$"));
+  }
+  Editor->SaveFile();
+  EXPECT_EQ(readAll(Page), "typed " + OldText);
+}
+
+TEST_F(FileEditorTest, SaveAsThroughALinkToTheOwnFileKeepsEveryByte) {
+  fs::create_symlink(Page, Dir / "link.htm");
+  Editor->SetFileName(Page);
+  Edit("typed ");
+  const std::string link = (Dir / "link.htm").string();
+  Editor->SaveToFile(link);
+  EXPECT_EQ(readAll(Page), "typed " + OldText);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Editor->FileName(), link);
+  EXPECT_EQ(textOf(*Editor), "typed " + OldText);
+}
+
+TEST_F(FileEditorTest, SaveAsToAnotherFileBindsTheEditorToIt) {
+  Editor->SetFileName(Page);
+  Edit("typed ");
+  const std::string other = (Dir / "copy.htm").string();
+  Editor->SaveToFile(other);
+  EXPECT_EQ(readAll(other), "typed " + OldText);
+  EXPECT_EQ(readAll(Page), OldText);
+  EXPECT_EQ(Editor->FileName(), other);
+  EXPECT_FALSE(fs::exists(Dir / "copy.BAK"));
+}
+
+TEST_F(FileEditorTest, UntitledTextAsksTheHostForAName) {
+  int asked = 0;
+  Editor->OnSaveNewFile = [&](TLinesViewer*) { ++asked; };
+  Edit("new");
+  Editor->SaveFile();
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(FileEditorTest, TypedControlCharactersOtherThanTabNeverReachTheText) {
+  Editor->SetFileName(Page);
+  for (char c : {'\b', '\r', '\x1b', '\x01', '\t', 'a', '\xe9'}) {
+    char key = c;
+    Editor->KeyPress(key);
+  }
+  EXPECT_EQ(textOf(*Editor), "\ta\xe9" + OldText);
+}
+
+TEST_F(FileEditorTest, SelectedTextIsTheSelectionOrTheWordAtTheCaret) {
+  writeAll(Page, "hello world " + std::string(300, 'x') + " end");
+  Editor->SetFileName(Page);
+  Editor->GotoOffset(2, true);
+  EXPECT_EQ(Editor->GetSelText(), "hello");
+  EXPECT_EQ(Editor->SelStartOffset, 0);
+  EXPECT_EQ(Editor->SelEndOffset, 5);
+
+  Editor->GotoOffset(5, true);
+  Editor->ResetSelection(TPoint{Editor->CaretCol, Editor->CaretLine});
+  EXPECT_EQ(Editor->GetSelText(), "");
+
+  // Long selections come back whole.
+  Editor->GotoOffset(13, true);
+  EXPECT_EQ(Editor->GetSelText(), std::string(300, 'x'));
+
+  Editor->SetSelLength(0);
+  EXPECT_EQ(Editor->SelMode, selNone);
+  EXPECT_EQ(Editor->SelEndOffset, 312);
+}
+
+TEST_F(FileEditorTest, SelectedTextIsReplacedAndTheCaretFollowsIt) {
+  writeAll(Page, "one two three");
+  Editor->SetFileName(Page);
+  Editor->GotoOffset(5, true);
+  ASSERT_EQ(Editor->GetSelText(), "two");
+  Editor->SetSelText("2");
+  EXPECT_EQ(textOf(*Editor), "one 2 three");
+  EXPECT_EQ(Editor->GetCaretOffset(), 5);
+  EXPECT_FALSE(Editor->State & stSelection);
+  Editor->SetSelText("!");
+  EXPECT_EQ(textOf(*Editor), "one 2! three");
+  Editor->Undo();
+  Editor->Undo();
+  EXPECT_EQ(textOf(*Editor), "one two three");
+}
+
+TEST_F(FileEditorTest, FileTooLargeForTheTextIsRefusedBeforeTheTextIsCleared) {
+  Editor->SetFileName(Page);
+  Editor->SetMaxTextSize(10);
+  EXPECT_THROW(Editor->SetFileName((Dir / "page.htm").string() + ""), EMaxText);
+  EXPECT_EQ(textOf(*Editor), OldText);
+  EXPECT_EQ(Editor->FileName(), Page);
+}
+
+TEST_F(FileEditorTest, RightButtonAsksForThePopUpMenu) {
+  int x = -1, y = -1;
+  Editor->OnPopupMenu = [&](TMimicMemo*, int32_t X, int32_t Y) {
+    x = X;
+    y = Y;
+  };
+  Editor->MouseUp(mbRight, 0, 12, 34);
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 34);
+}
+
+} // namespace
