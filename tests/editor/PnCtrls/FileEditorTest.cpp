@@ -326,6 +326,16 @@ TEST_F(FileEditorTest, SelectedTextIsReplacedAndTheCaretFollowsIt) {
   EXPECT_EQ(textOf(*Editor), "one two three");
 }
 
+TEST_F(FileEditorTest, ColumnBlockReplacedBySelectedTextLosesOnlyTheBlock) {
+  writeAll(Page, "abcd\r\nefgh\r\nijkl\r\n");
+  Editor->SetFileName(Page);
+  Editor->GotoOffset(15, true);  // line 2, column 3
+  Editor->SetSelection(TPoint{1, 0}, TPoint{3, 2}, selColumn);
+  ASSERT_TRUE(Editor->State & stSelection);
+  Editor->SetSelText("X");
+  EXPECT_EQ(textOf(*Editor), "aXd\r\neh\r\nil\r\n");
+}
+
 TEST_F(FileEditorTest, FileTooLargeForTheTextIsRefusedBeforeTheTextIsCleared) {
   Editor->SetFileName(Page);
   Editor->SetMaxTextSize(10);
@@ -343,6 +353,9 @@ TEST_F(FileEditorTest, RightButtonAsksForThePopUpMenu) {
   Editor->MouseUp(mbRight, 0, 12, 34);
   EXPECT_EQ(x, 12);
   EXPECT_EQ(y, 34);
+  Editor->MouseUp(mbMiddle, 0, 1, 1);
+  EXPECT_EQ(Prompts.texts(),
+            std::vector<std::string>{"Hey, your mouse has got a working button in the middle!"});
 }
 
 } // namespace
