@@ -1,7 +1,12 @@
 #pragma once
 // The frame's fields that the colour, entity and table assistants read and
 // write. The frame fills one of these before an assistant runs and takes the
-// results back after OK, so nothing here needs a window of the shell.
+// results back after OK, so nothing here needs a window of the shell:
+//   TAssistantFrame f{Tags->CaseStyle, FontColor, BodyTag, SaveFirstMessage,
+//                     Project.get(), [this](const std::string& file) { ... }};
+//   TFontColorForm form(f, this);
+//   ... set BodyTag, DocumentFile, Tag, TitleEdit ...
+//   if (form.exec() == QDialog::Accepted) FontColor = f.FontColor;
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -122,6 +122,8 @@ TFontColorForm::TFontColorForm(TAssistantFrame& frame, QWidget* parent)
     TabSet->setObjectName("TabSet");
     for (const char* t : {"Wall", "Text", "Link", "ALink", "VLink", "Image"})
         TabSet->addTab(t);
+    TabSet->setUsesScrollButtons(false);
+    TabSet->setDrawBase(false);
     TabSet->hide();
     connect(TabSet, &QTabBar::currentChanged, this, [this](int i) { TabSetClick(i); });
     // A click on the tab already chosen (Image: choose another) changes nothing in the bar.
@@ -139,7 +141,6 @@ TFontColorForm::TFontColorForm(TAssistantFrame& frame, QWidget* parent)
     spins->addWidget(SpinEdit2, 1, 1);
     spins->addWidget(new QLabel("Blue:"), 2, 0);
     spins->addWidget(SpinEdit3, 2, 1);
-    spins->addWidget(TabSet, 3, 0, 1, 2);
 
     Button1 = new QPushButton("C&hart");
     Button1->setObjectName("Button1");
@@ -164,6 +165,7 @@ TFontColorForm::TFontColorForm(TAssistantFrame& frame, QWidget* parent)
     panel->addWidget(TitleLabel);
     panel->addWidget(PaintBox, 1);
     panel->addLayout(lower);
+    panel->addWidget(TabSet);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MainPanel);

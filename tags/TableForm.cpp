@@ -285,8 +285,9 @@ TTableFields TTableForm::Fields() const
 
 void TTableForm::SetCellSize()
 {
-    CellWidth = std::max(1, PaintBox->width() / Grid.Columns());
-    CellHeight = std::max(1, PaintBox->height() / Grid.Rows());
+    // One pixel spare for the right and bottom lines.
+    CellWidth = std::max(1, (PaintBox->width() - 1) / Grid.Columns());
+    CellHeight = std::max(1, (PaintBox->height() - 1) / Grid.Rows());
 }
 
 void TTableForm::NumericEditExit(QLineEdit* edit)

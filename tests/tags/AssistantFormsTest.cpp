@@ -423,7 +423,7 @@ TEST_F(TableAssistant, DragsBeyondTheDrawingAndPagesBackAndForth)
     RunModal(form, [&] {
         Retype(form.ColumnEdit, "7");
         ToGrid(form);
-        EXPECT_EQ(form.CellWidth, 360 / 7);
+        EXPECT_EQ(form.CellWidth, 359 / 7);
         // The strip right of the last whole column is no cell.
         QTest::mousePress(form.PaintBox, Qt::LeftButton, {}, QPoint(7 * form.CellWidth + 1, 5));
         EXPECT_FALSE(form.Selecting);
