@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/qt/IdleHook.h"
 
 #include <filesystem>
 #include <fstream>
@@ -227,6 +230,36 @@ TEST_F(TextViewerTest, BookmarksFollowTheText) {
   View->GotoBookmark(mark);
   SetBeepListener(old);
   EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(TextViewerTest, IdleCountingOfAFocusedViewReportsTheCaret) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i)
+    text += "line " + std::to_string(i) + "\r\n";
+  Open(text);
+  View->AutoIdle = true;
+  int moved = 0;
+  View->OnCaretMoved = [&](TLinesViewer*) { ++moved; };
+  View->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(View.get()));
+  View->clearFocus();
+  QApplication::processEvents();
+  View->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(View->IdleHooked);
+  // Far beyond the counted lines: the end is estimated, then counted.
+  QTest::keyClick(View.get(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(View->GetCaretOffset(), View->GetTextSize());
+  for (int i = 0; i < 1000 && (!View->FormatDone || View->LineNosUnknown); ++i)
+    TIdleHook::RunIdle();
+  EXPECT_TRUE(View->FormatDone);
+  EXPECT_FALSE(View->LineNosUnknown);
+  EXPECT_EQ(View->LastLine, 5000);
+  EXPECT_EQ(View->CaretLine, 5000);
+  EXPECT_GT(moved, 0);
+  View->FocusLost();
+  EXPECT_FALSE(View->IdleHooked);
+  EXPECT_FALSE(TIdleHook::OnIdle());
 }
 
 TEST_F(TextViewerTest, FirstScreenOfALargeFilePaintsBeforeCounting) {
