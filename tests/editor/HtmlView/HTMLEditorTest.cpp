@@ -163,6 +163,21 @@ TEST_F(HTMLEditorTest, InsertedFileGoesToTheCaretAndIsUndoneInOneStep) {
   EXPECT_EQ(Text(), "ab");
 }
 
+TEST_F(HTMLEditorTest, ProtectedTextRefusesACommandAndLeavesNoOpenGroup) {
+  Open("one\r\ntwo\r\n");
+  Editor->SetReadOnly(true);
+  Select(0, 8);
+  EXPECT_THROW(Editor->MakeList(true), EWriteProtectError);
+  EXPECT_EQ(Text(), "one\r\ntwo\r\n");
+  Editor->SetReadOnly(false);
+  Editor->GotoOffset(0, true);
+  Editor->InsertText("x");
+  Editor->GotoOffset(Editor->GetEditStream()->Size(), true);
+  Editor->InsertText("y");
+  Editor->Undo();
+  EXPECT_EQ(Text(), "xone\r\ntwo\r\n");
+}
+
 // A window hosting the editor opens a real file, takes typed keys and
 // saves safely.
 TEST_F(HTMLEditorTest, WindowEditsAndSavesARealFile) {

@@ -179,6 +179,17 @@ TEST_F(FileEditorTest, SaveKeepsTheBackupTheCaretAndTheBookmarks) {
   EXPECT_FALSE(fs::exists(Dir / "page.BAK"));
 }
 
+TEST_F(FileEditorTest, SaveAsDisplayedWritesCRLFAndShowsTheSavedFile) {
+  writeAll(Page, "a\nb\nc");
+  Editor->SetFileName(Page);
+  Editor->SaveMode = smLineBreaks;
+  Edit("x");
+  Editor->SaveFile();
+  EXPECT_EQ(readAll(Page), "xa\r\nb\r\nc");
+  EXPECT_EQ(textOf(*Editor), "xa\r\nb\r\nc");
+  EXPECT_EQ(readAll(Dir / "page.BAK"), "a\nb\nc");
+}
+
 TEST_F(FileEditorTest, ProtectedTextIsNotSavedUnderItsOwnName) {
   Editor->SetFileName(Page);
   Editor->SetReadOnly(true);
