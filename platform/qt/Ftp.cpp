@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -462,7 +463,9 @@ void TFtp::fillData()
 {
     if (!data_ || !file_ || !storAccepted_ || dataClosing_) return;
     while (data_->bytesToWrite() < kInFlight && queued_ < fileSize_) {
-        QByteArray chunk = file_->read(kChunk);
+        // Exactly the size taken at the start: a file that grows meanwhile
+        // is sent as it was, one that shrinks fails the store.
+        QByteArray chunk = file_->read(std::min<qint64>(kChunk, fileSize_ - queued_));
         if (chunk.isEmpty()) {
             closeData();
             file_.reset();

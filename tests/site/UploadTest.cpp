@@ -258,9 +258,17 @@ TEST_F(UploadTest, EscapeMidTransferCancelsQuietly)
 
 TEST_F(UploadTest, OkAfterTheUploadErasesTheChangedFilesOnly)
 {
-    if (!needServer()) GTEST_SKIP() << FtpServer::Missing;
+    FtpServerOptions measured;   // slow enough for a transfer time to show
+    measured.throttle = 1024 * 1024;
+    if (!needServer(measured)) GTEST_SKIP() << FtpServer::Missing;
     changedFiles({"index.htm", "news\\a.htm"});
+    std::string big;
+    for (int i = 0; i < 1500; ++i) big += contentOf("pic.gif");
+    writeBytes(QString::fromStdString(frame.project.RootDir + "news/pic.gif"), big);
+    ASSERT_TRUE(frame.project.AddToFileLists("news\\pic.gif"));
+    std::vector<std::string> log;
     int result = RunUploadManager(frame, [&](TUploadForm& f) {
+        QObject::connect(&f, &QDialog::finished, [&] { log = logLines(f); });
         f.Ftp1.FtpPort = server.Port();
         EXPECT_EQ(f.ProjectPanel->text().toStdString(), "Test site");
         EXPECT_THAT(items(f.FileListBox1), ElementsAre("index.htm"));
@@ -276,8 +284,13 @@ TEST_F(UploadTest, OkAfterTheUploadErasesTheChangedFilesOnly)
     EXPECT_EQ(frame.cleared, 1);
     EXPECT_THAT(frame.project.ReadFileList(projectkeys::NewHTML), IsEmpty());
     EXPECT_THAT(frame.project.ReadFileList(projectkeys::AllHTML),
-                ElementsAre("index.htm", "news\\a.htm"));
+                ElementsAre("index.htm", "news\\a.htm", "news\\pic.gif"));
     EXPECT_EQ(onServer("news/a.html"), contentOf("news\\a.htm"));
+    EXPECT_EQ(onServer("news/pic.gif"), big);
+    EXPECT_THAT(log, Contains(::testing::MatchesRegex(
+                         std::to_string(big.size()) +
+                         " bytes transferred in [0-9]+\\.[0-9][0-9] seconds \\([0-9]+\\.[0-9]K per "
+                         "second\\)")));
 }
 
 TEST_F(UploadTest, UnsafeNamesInTheListAreNeverSent)
