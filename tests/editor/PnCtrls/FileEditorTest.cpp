@@ -260,6 +260,30 @@ TEST_F(FileEditorTest, FailedSaveKeepsTheFileTheTextItsNameAndItsModifiedState) 
   EXPECT_EQ(readAll(Page), "typed " + OldText);
 }
 
+TEST_F(FileEditorTest, FileReplacedByAnotherProgramIsPutToTheUserBeforeTheSave) {
+  for (TModalResult answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer);
+    writeAll(Page, OldText);
+    Editor->SetFileName(Page);
+    Edit("typed ");
+    writeAll(Page + ".new", "theirs");
+    fs::rename(Page + ".new", Page);
+    Prompts.clear();
+    Prompts.answer(answer);
+
+    Editor->SaveFile();
+
+    ASSERT_EQ(Prompts.shown().size(), 1u);
+    EXPECT_THAT(Prompts.shown()[0].text, ::testing::HasSubstr("changed by another program"));
+    EXPECT_EQ(readAll(Page), answer == mrYes ? "typed " + OldText : "theirs");
+    EXPECT_EQ(textOf(*Editor), "typed " + OldText);
+    EXPECT_EQ(bool(Editor->State & stModified), answer == mrNo);
+    Editor->OnSaveModified = [](TFileEditor*, TModalResult& R) { R = mrNo; };
+    Editor->SetFileName("");
+    Editor->OnSaveModified = nullptr;
+  }
+}
+
 TEST_F(FileEditorTest, SaveAsThroughALinkToTheOwnFileKeepsEveryByte) {
   fs::create_symlink(Page, Dir / "link.htm");
   Editor->SetFileName(Page);
