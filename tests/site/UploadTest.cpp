@@ -38,6 +38,13 @@ std::vector<std::string> entries(const QComboBox* c)
     return out;
 }
 
+void doubleClick(QListWidget* list, int row)
+{
+    QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
 struct WalkCase {
     const char* what;
     std::vector<std::string> files;        // NewHTML in order
@@ -390,17 +397,14 @@ TEST_F(UploadTest, FilterAddAndRemoveKeepListAndFolderEntriesInStep)
     // Add from the browser: a file in a sub-folder selects its folder.
     writeBytes(QString::fromStdString(frame.project.RootDir + "docs/new.htm"), "new");
     form->SetDirectory(frame.project.RootDir + "docs");
-    form->FileListBox1->setCurrentRow(0);
-    form->AddClick();
+    doubleClick(form->FileListBox1, 0);
     EXPECT_THAT(form->UploadBak, ElementsAre("index.htm", "docs\\new.htm"));
     EXPECT_EQ(form->ComboBox1->currentText().toStdString(), "root:\\docs\\");
     EXPECT_THAT(items(form->Upload), ElementsAre("new.htm"));
 
     // Removing the rest leaves nothing to upload.
-    form->Upload->setCurrentRow(0);
-    form->RemoveClick();
-    form->Upload->setCurrentRow(0);
-    form->RemoveClick();
+    doubleClick(form->Upload, 0);
+    doubleClick(form->Upload, 0);
     EXPECT_THAT(form->UploadBak, IsEmpty());
     EXPECT_FALSE(form->Button1->isEnabled());
 }
