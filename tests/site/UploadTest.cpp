@@ -300,6 +300,31 @@ TEST_F(UploadTest, OkAfterTheUploadErasesTheChangedFilesOnly)
                          "second\\)")));
 }
 
+TEST_F(UploadTest, UploadAgainAfterAStopSendsWhatIsLeft)
+{
+    if (!needServer()) GTEST_SKIP() << FtpServer::Missing;
+    frame.project.FTPDirectory = "www";
+    changedFiles({"news\\a.htm", "news\\b.htm"});
+    QFile::remove(QString::fromStdString(frame.project.RootDir + "news/b.htm"));
+    auto form = openForm();
+    runWalk(*form);
+    ASSERT_EQ(prompts.texts().size(), 3u);   // two folders made, then the stop
+    EXPECT_THAT(prompts.texts().back(), HasSubstr("The upload stopped"));
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_FALSE(form->BitBtn1->isEnabled());
+
+    // The missing file is back; the session still open is dropped and a new
+    // walk sends the folder's files again.
+    writeBytes(QString::fromStdString(frame.project.RootDir + "news/b.htm"), contentOf("news\\b.htm"));
+    form->Log->setPlainText("Log");
+    runWalk(*form);
+    EXPECT_EQ(prompts.texts().back(), kDone);
+    EXPECT_THAT(walkCommands(*form),
+                ElementsAre("CWD www", "CWD news", "STOR a.html", "STOR b.html", "QUIT"));
+    EXPECT_EQ(onServer("www/news/b.html"), contentOf("news\\b.htm"));
+    EXPECT_TRUE(form->BitBtn1->isEnabled());
+}
+
 TEST_F(UploadTest, UnsafeNamesInTheListAreNeverSent)
 {
     if (!needServer()) GTEST_SKIP() << FtpServer::Missing;
