@@ -6,7 +6,13 @@
 #include "editor/FastFind/FastReplacer.h"
 #include "platform/Prompter.h"
 
+#include "editor/HtmlView/HTMLEditor.h"
+#include "platform/qt/IdleHook.h"
+#include "tags/Tags.h"
+
 #include <QAction>
+#include <QMenu>
+#include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -21,6 +27,7 @@ TEditForm::TEditForm(TFrameForm& frame) : QWidget(nullptr), frame_(frame)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle("Untitled");
+    FormCreate();
     FileName.clear();
     TabIndex = frame_.AddFileTab(this, windowTitle());
     frame_.ShowPathName(this, "", 0);
@@ -28,7 +35,106 @@ TEditForm::TEditForm(TFrameForm& frame) : QWidget(nullptr), frame_(frame)
     if (frame_.Project) SaveDialogInitialDir = frame_.Project->GetHTMLDir();
 }
 
-TEditForm::~TEditForm() = default;
+TEditForm::~TEditForm()
+{
+    // The idle slot must not call into an editor that is gone.
+    if (idleOwned_) TIdleHook::SetOnIdle({});
+}
+
+void TEditForm::FormCreate()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Editor = new THTMLEditor(this);
+    layout->addWidget(Editor);
+    setFocusProxy(Editor);
+
+    Editor->OnCaretMoved = [this](TLinesViewer*) { Memo1CaretMoved(); };
+    Editor->OnEnter = [this](TLinesViewer*) { Memo1Enter(); };
+    Editor->OnExit = [this](TLinesViewer*) { Memo1Exit(); };
+    Editor->OnStateChange = [this](TLinesViewer*) { Memo1StateChange(Editor->State); };
+    Editor->OnWrapModeChange = [](TLinesViewer*) {};
+    Editor->OnPopupMenu = [this](TMimicMemo*, int32_t x, int32_t y) {
+        MemoPopUp->popup(Editor->viewport()->mapToGlobal(QPoint(x, y)));
+    };
+    Editor->OnSaveModified = [this](TFileEditor*, TModalResult& request) {
+        request = Memo1SaveModified();
+    };
+    Editor->OnSaveNewFile = [this](TLinesViewer*) { Memo1SaveNewFile(); };
+
+    Editor->SetShowPageBreaks(pbNever);
+    Editor->WPMode = true;
+    Editor->SaveMode = smParagraph;
+    Editor->SetKey(THTMLEditor::kiDelLineEnd, 0x012E);   // Ctrl+Del
+    Editor->FileLocking = false;
+    Editor->SetLeftMargin(2);
+    Editor->SetRightMargin(2);
+    Editor->DragMargin = false;
+    if (frame_.Tags) Editor->SetTagCase(frame_.Tags->CaseStyle);
+    Editor->SetMaxUndoLevels(frame_.UndoLevel);
+
+    // The right-button menu: its tag commands arrive with the child's HTML
+    // commands; cut, copy, paste and save work now.
+    MemoPopUp = new QMenu(this);
+    MemoPopUp->setObjectName("MemoPopUp");
+    auto pending = [](QAction* a) { a->setEnabled(false); return a; };
+    QMenu* style = MemoPopUp->addMenu("Style");
+    QMenu* header = style->addMenu("&Header");
+    for (const char* c : {"&1 Top Level", "&2 Second Level", "&3 Third Level", "&4 Fourth Level",
+                          "&5 Fifth Level", "&6 Bottom Level"})
+        pending(header->addAction(c));
+    pending(style->addAction("&Bold\tCtrl+B"));
+    pending(style->addAction("&Italic\tCtrl+I"));
+    pending(style->addAction("&Underline"));
+    pending(style->addAction("&Center"));
+    QMenu* size = style->addMenu("&Font Size");
+    for (const char* c : {"&1 Smallest", "&2 Small", "&3 Normal", "&4 Big", "&5 Bigger",
+                          "&6 Biggest", "&7 Giant"})
+        pending(size->addAction(c));
+    QMenu* paragraph = MemoPopUp->addMenu("Paragraph");
+    pending(paragraph->addAction("&Paragraph\tCtrl+P"));
+    pending(paragraph->addAction("&Line Break\tCtrl+L"));
+    pending(paragraph->addAction("&Horizontal Rule\tCtrl+H"));
+    pending(MemoPopUp->addAction("Get URL"));
+    pending(MemoPopUp->addAction("Image"));
+    MemoPopUp->addSeparator();
+    PopupCut1 = MemoPopUp->addAction("Cut");
+    PopupCopy1 = MemoPopUp->addAction("Copy");
+    PopupPaste1 = MemoPopUp->addAction("Paste");
+    MemoPopUp->addSeparator();
+    PopupSave1 = MemoPopUp->addAction("Save");
+    for (QAction* a : {PopupCut1, PopupCopy1, PopupPaste1, PopupSave1}) a->setEnabled(false);
+    PopupCut1->setProperty("Tag", 1);
+    PopupCopy1->setProperty("Tag", 2);
+    PopupPaste1->setProperty("Tag", 3);
+    for (QAction* a : {PopupCut1, PopupCopy1, PopupPaste1})
+        connect(a, &QAction::triggered, this, [this, a] { frame_.EditBlockClick(a); });
+    connect(PopupSave1, &QAction::triggered, this, [this] { Save1Click(); });
+
+    ApplyFont(frame_.EditorFont);
+    SetWordWrap();
+}
+
+uint16_t TEditForm::EditorState() const { return ownState_ ? editorState_ : Editor->State; }
+
+void TEditForm::Memo1Enter()
+{
+    THTMLEditor* editor = Editor;
+    TIdleHook::SetOnIdle([editor](QCoreApplication*, bool& done) { editor->AppIdle(done); });
+    idleOwned_ = true;
+}
+
+void TEditForm::Memo1Exit()
+{
+    TIdleHook::SetOnIdle({});
+    idleOwned_ = false;
+}
+
+void TEditForm::Memo1CaretMoved()
+{
+    frame_.LineCounter->setText(CaretText(Editor->State & esEmpty, Editor->LineNosUnknown,
+                                          Editor->CaretLine, Editor->CaretCol));
+}
 
 namespace {
 const char* const kSaveFilter = "HTML Files (*.htm)|*.htm|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
@@ -41,15 +147,9 @@ std::string namePart(const std::string& path)
 }
 } // namespace
 
-void TEditForm::EditorOpen(const std::string& name)
-{
-    throw std::runtime_error("Cannot open " + name + ": no editor control in this build");
-}
+void TEditForm::EditorOpen(const std::string& name) { Editor->SetFileName(name); }
 
-void TEditForm::EditorSave(const std::string& name)
-{
-    throw std::runtime_error("Cannot save " + name + ": no editor control in this build");
-}
+void TEditForm::EditorSave(const std::string& name) { Editor->SaveToFile(name); }
 
 void TEditForm::Open(const std::string& name)
 {
@@ -205,16 +305,21 @@ void TEditForm::Memo1StateChange(uint16_t w)
     for (QToolButton* b : {f.CutButton, f.CopyButton}) b->setEnabled(sel);
     f.Paste1->setEnabled(on(esClipboardText));
     f.PasteButton->setEnabled(on(esClipboardText));
+    PopupCut1->setEnabled(sel);
+    PopupCopy1->setEnabled(sel);
+    PopupPaste1->setEnabled(on(esClipboardText));
     NotEmpty = !on(esEmpty);
     // Find, Replace and Go to line follow NotEmpty once their dialogs exist.
 
     if (on(esModified)) {
         f.FileButton4->setEnabled(true);
         f.SaveFile1->setEnabled(true);
+        PopupSave1->setEnabled(true);
         f.ModifiedPanel->setText(" Modified");
     } else {
         f.FileButton4->setEnabled(FileName.empty());
         f.SaveFile1->setEnabled(false);
+        PopupSave1->setEnabled(false);
         f.ModifiedPanel->clear();
     }
     f.InsertPanel->setText(on(esInsert) ? "  Insert" : "  Overwrite");
@@ -309,14 +414,40 @@ void TEditForm::SetFont()
     frame_.ApplyEditorFont();
 }
 
-void TEditForm::SetWordWrap() {}
-void TEditForm::ApplyFont(const QFont&) {}
-void TEditForm::EditBlock(int) {}
-void TEditForm::UndoRedo(bool) {}
-void TEditForm::ApplyCaseStyle(int) {}
-void TEditForm::ApplyUndoLevel(int) {}
-void TEditForm::InsertText(const std::string&) {}
-void TEditForm::InsertFile(const std::string&) {}
-void TEditForm::InsertTags(const std::string&, const std::string&, int32_t) {}
+void TEditForm::SetWordWrap()
+{
+    Editor->SetWrapMode(frame_.WordWrap1->isChecked() ? opWrapScreenWidth : opNone);
+}
+
+void TEditForm::ApplyFont(const QFont& font) { Editor->setFont(font); }
+
+void TEditForm::EditBlock(int tag)
+{
+    switch (tag) {
+    case 1: Editor->CutToClipboard(); break;
+    case 2: Editor->CopyToClipboard(); break;
+    case 3: Editor->PasteFromClipboard(); break;
+    case 4: Editor->ChangeCase(); break;
+    case 5: Editor->RemoveTags(); break;
+    case 6: Editor->SelectAll(); break;
+    default: break;
+    }
+}
+
+void TEditForm::UndoRedo(bool undo)
+{
+    if (undo) Editor->Undo();
+    else Editor->Redo();
+}
+
+void TEditForm::ApplyCaseStyle(int caseStyle) { Editor->SetTagCase(caseStyle); }
+void TEditForm::ApplyUndoLevel(int levels) { Editor->SetMaxUndoLevels(levels); }
+void TEditForm::InsertText(const std::string& text) { Editor->InsertText(text); }
+void TEditForm::InsertFile(const std::string& fileName) { Editor->InsertFile(fileName); }
+
+void TEditForm::InsertTags(const std::string& open, const std::string& close, int32_t caretOffset)
+{
+    Editor->InsertTags(open, close, caretOffset);
+}
 
 } // namespace velanu

@@ -12,10 +12,13 @@
 #include <string>
 
 class QMdiSubWindow;
+class QMenu;
+class QAction;
 
 namespace velanu {
 
 class TFrameForm;
+class THTMLEditor;
 
 // Bits of the editor's state word that the child reads.
 enum : uint16_t {
@@ -27,10 +30,15 @@ class TEditForm : public QWidget {
     Q_OBJECT
 public:
     // Whether this build's children hold an editor control.
-    static constexpr bool HasEditor = false;
+    static constexpr bool HasEditor = true;
 
     explicit TEditForm(TFrameForm& frame);
     ~TEditForm() override;
+
+    THTMLEditor* Editor = nullptr;   // owned by the window
+    QMenu* MemoPopUp = nullptr;
+    QAction *PopupCut1 = nullptr, *PopupCopy1 = nullptr, *PopupPaste1 = nullptr,
+            *PopupSave1 = nullptr;
 
     bool NotEmpty = false;
     bool MaximizedCounted = false;
@@ -45,6 +53,8 @@ public:
 
     // Mirrors a state word into the frame (the editor's state change).
     void Memo1StateChange(uint16_t state);
+    // The caret's line and column into the frame's line panel.
+    void Memo1CaretMoved();
     // The caret panel's text.
     static QString CaretText(bool empty, bool lineUnknown, int32_t line, int32_t column);
 
@@ -88,21 +98,27 @@ public:
 
     // The editor control's share of the work: its state word, opening a
     // file as its text and saving its text to a file (raising on failure).
-    virtual uint16_t EditorState() const { return editorState_; }
+    virtual uint16_t EditorState() const;
     virtual void EditorOpen(const std::string& name);
     virtual void EditorSave(const std::string& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Fakes in tests keep their own state word.
     uint16_t editorState_ = esEmpty;
+    bool ownState_ = false;
 
 private:
+    void FormCreate();
+    void Memo1Enter();
+    void Memo1Exit();
     void FormClose();
     void SetNameShown();
     FileDialogRequest SaveRequest() const;
 
     TFrameForm& frame_;
     bool closingWithFrame_ = false;
+    bool idleOwned_ = false;
     bool closed_ = false;
 };
 

@@ -13,7 +13,7 @@ namespace velanu::test {
 
 class FakeEditForm : public TEditForm {
 public:
-    using TEditForm::TEditForm;
+    explicit FakeEditForm(TFrameForm& frame) : TEditForm(frame) { ownState_ = true; }
 
     std::string text;
     std::vector<std::string> saves;   // every name the text was written to

@@ -1,0 +1,144 @@
+// The whole program on real files: the frame, its children with their
+// editor controls, the project and its list file.
+#include "ShellFixture.h"
+
+#include "editor/HtmlView/HTMLEditor.h"
+#include "shell/MDIEdit.h"
+#include "shell/model/Prodata.h"
+
+#include <QAction>
+#include <filesystem>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace velanu::test {
+namespace {
+
+class ProgramTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        root_ = file("Site");
+        put("Site/index.htm", "<HTML>\r\n<BODY>Home</BODY>\r\n</HTML>\r\n");
+        put("Site/news.htm", "<P>News</P>\r\n");
+    }
+    void project(const std::vector<std::string>& open)
+    {
+        std::string ini = "[Sitevane]\r\nCurrentProject=1\r\nProjectCount=1\r\nRetainOpenFiles=1\r\n"
+                          "\r\n[Project1]\r\nName=Site\r\nRoot=" + root_ + "\r\n\r\n[OpenProject1Files]\r\n";
+        for (const std::string& f : open) ini += f + "=\r\n";
+        put("VELANU.INI", ini);
+        put("P1.INI", "[AllHTML]\r\nindex.htm=\r\nnews.htm=\r\ngone.htm=\r\n");
+    }
+    TEditForm* childFor(const std::string& name)
+    {
+        for (TEditForm* c : frame_->Children())
+            if (c->FileName == name) return c;
+        return nullptr;
+    }
+    void typeInto(TEditForm* c, const char* text)
+    {
+        frame_->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(c->parentWidget()));
+        c->Editor->setFocus();
+        settle();
+        QTest::keyClicks(c->Editor, text);
+        settle();
+    }
+    std::string root_;
+};
+
+TEST_F(ProgramTest, OpenEditSaveAndQuitKeepsEveryFileAndRecordsTheOpenOnes)
+{
+    const std::string index = root_ + "/index.htm", news = root_ + "/news.htm",
+                      gone = root_ + "/gone.htm";
+    project({index, gone, news});
+    TFrameForm& f = start();
+    ASSERT_EQ(f.ChildCount(), 2);
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              gone + " does not exist anymore and has been removed from the projectlist."}));
+    EXPECT_EQ(f.TabSet->tabText(0), "index.htm");
+    EXPECT_EQ(f.TabSet->tabText(1), "news.htm");
+    EXPECT_TRUE(f.EditItemsShown());
+
+    TEditForm* home = childFor(index);
+    ASSERT_NE(home, nullptr);
+    typeInto(home, "Hi ");
+    EXPECT_TRUE(home->Editor->State & esModified);
+    EXPECT_TRUE(f.SaveFile1->isEnabled());
+    EXPECT_EQ(f.ModifiedPanel->text(), " Modified");
+    f.SaveFile1->trigger();
+    settle();
+    EXPECT_EQ(read("Site/index.htm"), "Hi <HTML>\r\n<BODY>Home</BODY>\r\n</HTML>\r\n");
+    EXPECT_EQ(read("Site/index.BAK"), "<HTML>\r\n<BODY>Home</BODY>\r\n</HTML>\r\n");
+    EXPECT_FALSE(home->Editor->State & esModified);
+    EXPECT_TRUE(f.ModifiedPanel->text().isEmpty());
+
+    // Save As within the project: a new list entry and a new open file.
+    prompts_.answerFiles({root_ + "/Home Copy.htm"});
+    f.SaveFileAs1->trigger();
+    settle();
+    EXPECT_EQ(home->FileName, root_ + "/Home Copy.htm");
+    EXPECT_EQ(read("Site/Home Copy.htm"), read("Site/index.htm"));
+    EXPECT_EQ(f.TabSet->tabText(home->TabIndex), "Home Copy.htm");
+
+    // An edit given up: No closes the window and leaves the file alone.
+    TEditForm* n = childFor(news);
+    ASSERT_NE(n, nullptr);
+    typeInto(n, "x");
+    prompts_.answer(mrNo);
+    f.CloseFile1->trigger();
+    settle();
+    EXPECT_EQ(f.ChildCount(), 1);
+    EXPECT_EQ(read("Site/news.htm"), "<P>News</P>\r\n");
+
+    ASSERT_TRUE(quit());
+    EXPECT_EQ(read("P1.INI"),
+              "[AllHTML]\r\nindex.htm=\r\nnews.htm=\r\nHome Copy.htm=\r\n\r\n"
+              "[NewHTML]\r\nindex.htm=\r\nHome Copy.htm=\r\n");
+    const std::string ini = read("VELANU.INI");
+    EXPECT_NE(ini.find("[OpenProject1Files]\r\n" + index + "=\r\n" + root_ + "/Home Copy.htm=\r\n"),
+              std::string::npos)
+        << ini;
+}
+
+TEST_F(ProgramTest, WithoutAProjectNewTextIsNamedWhenSavedAndAFolderIsNeverOpened)
+{
+    TFrameForm& f = start();
+    prompts_.clear();
+    std::filesystem::create_directories(file("folder.htm"));
+    prompts_.answerFiles({file("folder.htm")});
+    f.OpenFile1->trigger();
+    settle();
+    EXPECT_EQ(f.ChildCount(), 0);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_FALSE(f.EditItemsShown());
+
+    f.NewFile1->trigger();
+    settle();
+    TEditForm* c = f.ActiveChild();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Tag, 0);
+    typeInto(c, "<P>new</P>");
+    // Yes, then the name is not given: the window stays with its text.
+    prompts_.answer(mrYes).cancel();
+    f.CloseFile1->trigger();
+    settle();
+    ASSERT_EQ(f.ChildCount(), 1);
+    EXPECT_TRUE(c->Editor->State & esModified);
+    prompts_.answerFiles({file("Fresh.HTM")});
+    f.SaveFile1->trigger();
+    settle();
+    EXPECT_EQ(read("Fresh.HTM"), "<P>new</P>");
+    EXPECT_EQ(c->FileName, file("Fresh.HTM"));
+    EXPECT_EQ(c->Caption(), "Fresh.HTM");
+    EXPECT_FALSE(exists("P1.INI"));
+    ASSERT_TRUE(quit());
+}
+
+} // namespace
+} // namespace velanu::test
