@@ -378,11 +378,16 @@ void TFrameForm::BuildMenus()
 
 void TFrameForm::BuildToolbar()
 {
-    auto* row = new QHBoxLayout(Toolbar);
+    // The panels stand in a row of their natural width inside the tool
+    // bar, which cuts it off rather than widen a narrow frame.
+    toolbarRow_ = new QWidget(Toolbar);
+    toolbarRow_->setObjectName("ToolbarRow");
+    auto* row = new QHBoxLayout(toolbarRow_);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(4);
+    row->setSizeConstraint(QLayout::SetFixedSize);
     auto section = [this, row](QWidget*& w, const char* name) {
-        w = new QWidget(Toolbar);
+        w = new QWidget(toolbarRow_);
         w->setObjectName(name);
         auto* l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
@@ -394,7 +399,6 @@ void TFrameForm::BuildToolbar()
     section(LinkSection, "LinkSection");
     section(TagSection, "TagSection");
     section(UserSection, "UserSection");
-    row->addStretch(1);
 
     FileButton1 = addButton(EditSection, "FileButton1", "Add", "Add file to project");
     FileButton2 = addButton(EditSection, "FileButton2", "New", "New project file");
@@ -453,6 +457,12 @@ void TFrameForm::BuildToolbar()
         UserButton[n] = addButton(UserSection, name.c_str(), QString("U%1").arg(n), {}, n);
         UserButton[n]->setEnabled(false);
     }
+}
+
+void TFrameForm::FitToolbar()
+{
+    toolbarRow_->adjustSize();
+    Toolbar->setFixedHeight(toolbarRow_->sizeHint().height());
 }
 
 void TFrameForm::BuildStatusBar()
@@ -528,6 +538,9 @@ void TFrameForm::FormCreate()
     ProjectFileDialogWidth = fs.ProjectFileDialogWidth;
     EditorFont = QFont(q(fs.FontName));
     if (fs.FontSize > 0) EditorFont.setPointSize(fs.FontSize);
+    // Set in full, so the editor does not take the frame's bold face.
+    EditorFont.setWeight(QFont::Normal);
+    EditorFont.setItalic(false);
     WordWrap1->setChecked(fs.WordWrap);
     URLDialog1->setChecked(fs.URLDialog);
     ImageDialog1->setChecked(fs.ImageDialog);
@@ -686,6 +699,7 @@ void TFrameForm::ShowEditItems(bool show)
 {
     editItemsShown_ = show;
     for (QWidget* w : {EditSection, LinkSection, TagSection, UserSection}) w->setVisible(show);
+    FitToolbar();
     // A hidden menu's items still answer their keys; hide the items as well.
     for (QMenu* m : {Edit1, Search1, Tags1}) {
         m->menuAction()->setVisible(show);

@@ -184,6 +184,7 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();
+    void FitToolbar();
     void FormCreate();
     void FormDestroy();
     void TabSetClick(int index);
@@ -194,6 +195,7 @@ private:
                            const QString& hint, int tag = 0);
 
     std::string iniFileName_;
+    QWidget* toolbarRow_ = nullptr;
     bool editItemsShown_ = true;
     bool destroyed_ = false;
     bool reopenQueued_ = false;
