@@ -140,5 +140,54 @@ TEST_F(ProgramTest, WithoutAProjectNewTextIsNamedWhenSavedAndAFolderIsNeverOpene
     ASSERT_TRUE(quit());
 }
 
+TEST_F(ProgramTest, EditMenuAndOptionsWorkOnTheActiveEditor)
+{
+    TFrameForm& f = start();
+    f.NewFile1->trigger();
+    f.NewFile1->trigger();
+    settle();
+    TEditForm* c = f.ActiveChild();
+    ASSERT_NE(c, nullptr);
+    typeInto(c, "<B>bold</B> text");
+    auto all = [&] {
+        f.SelectAll1->trigger();
+        return c->Editor->GetSelText();
+    };
+    EXPECT_EQ(all(), "<B>bold</B> text");
+    f.RemoveTags1->trigger();           // the selection loses its tags
+    EXPECT_EQ(all(), "bold text");
+    f.FlipCapitals1->setEnabled(true);  // the state mirror enables it with a selection
+    f.FlipCapitals1->trigger();
+    EXPECT_EQ(all(), "Bold Text");
+    f.Undo1->setEnabled(true);
+    f.Undo1->trigger();
+    EXPECT_EQ(all(), "bold text");
+    f.Cut1->trigger();
+    EXPECT_EQ(all(), "");
+    f.Paste1->setEnabled(true);
+    f.Paste1->trigger();
+    EXPECT_EQ(all(), "bold text");
+    for (int tag : {0, 7}) {
+        QAction other;
+        other.setProperty("Tag", tag);
+        f.EditBlockClick(&other);
+        EXPECT_EQ(all(), "bold text") << tag;
+    }
+
+    EXPECT_EQ(c->Editor->WrapMode, opWrapScreenWidth);
+    f.WordWrap1->trigger();
+    EXPECT_FALSE(f.WordWrap1->isChecked());
+    EXPECT_EQ(c->Editor->WrapMode, opNone);
+    TEditForm* other = f.Children().front() == c ? f.Children().back() : f.Children().front();
+    EXPECT_EQ(other->Editor->WrapMode, opWrapScreenWidth);   // only the active child changes
+
+    prompts_.answerFont({"DejaVu Sans Mono", 14, true, true});
+    f.Font1->trigger();
+    EXPECT_EQ(f.EditorFont.family(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.EditorFont.pointSize(), 14);
+    EXPECT_FALSE(f.EditorFont.bold());   // name and size only
+    for (TEditForm* e : f.Children()) EXPECT_EQ(e->Editor->font().pointSize(), 14);
+}
+
 } // namespace
 } // namespace velanu::test
