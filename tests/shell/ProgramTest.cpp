@@ -100,10 +100,22 @@ TEST_F(ProgramTest, OpenEditSaveAndQuitKeepsEveryFileAndRecordsTheOpenOnes)
     EXPECT_EQ(read("P1.INI"),
               "[AllHTML]\r\nindex.htm=\r\nnews.htm=\r\nHome Copy.htm=\r\n\r\n"
               "[NewHTML]\r\nindex.htm=\r\nHome Copy.htm=\r\n");
-    const std::string ini = read("VELANU.INI");
-    EXPECT_NE(ini.find("[OpenProject1Files]\r\n" + index + "=\r\n" + root_ + "/Home Copy.htm=\r\n"),
-              std::string::npos)
-        << ini;
+    EXPECT_EQ(read("VELANU.INI"),
+              "[Sitevane]\r\nCurrentProject=1\r\nProjectCount=1\r\nRetainOpenFiles=1\r\n"
+              "Version=Beta 3e\r\nOFFSETY=10\r\nOFFSETX=10\r\nHeight=228\r\nWidth=608\r\n"
+              "ProjectFileDialogWidth=297\r\nFontName=arial\r\nFontSize=10\r\nWordWrap=1\r\n"
+              "URLDialog=0\r\nImageDialog=0\r\nChildMaximized=0\r\nColorBar=0\r\n\r\n"
+              "[Project1]\r\nName=Site\r\nRoot=" + root_ + "\r\nPalette=\r\n\r\n"
+              "[UserDefined]\r\n"
+              "Hint1=Preformatted, click right to customize\r\nOpenTag1=<PRE>\r\nCloseTag1=</PRE>\r\n"
+              "Hint2=Definition list, click right to customize\r\nOpenTag2=<DL><DT>\r\n"
+              "CloseTag2=<DD></DL>\r\n"
+              "Hint3=Bad taste, click right to customize\r\nOpenTag3=<BLINK>\r\n"
+              "CloseTag3=</BLINK>\r\n"
+              "Hint4=Link attribute: mouse-over event, click right to customize\r\n"
+              "OpenTag4=onMouseOver=\"window.status='Velanu says hello!'; return true\"\r\n"
+              "CloseTag4=\r\n\r\n"
+              "[OpenProject1Files]\r\n" + index + "=\r\n" + root_ + "/Home Copy.htm=\r\n");
 }
 
 TEST_F(ProgramTest, WithoutAProjectNewTextIsNamedWhenSavedAndAFolderIsNeverOpened)
