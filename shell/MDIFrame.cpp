@@ -5,6 +5,7 @@
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
 #include "shell/model/ConfigFile.h"
+#include "editor/HtmlView/HTMLEditor.h"
 #include "shell/model/Prodata.h"
 #include "editor/FastFind/FastReplacer.h"
 #include "tags/QtTagDialogs.h"
@@ -459,6 +460,17 @@ void TFrameForm::BuildToolbar()
     }
 }
 
+bool TFrameForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the insert panel toggles insert and overwrite; the child's
+    // state mirror then shows the new mode.
+    if (watched == InsertPanel && event->type() == QEvent::MouseButtonPress) {
+        if (TEditForm* c = ActiveChild()) c->Editor->ToggleInsert();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TFrameForm::FitToolbar()
 {
     toolbarRow_->adjustSize();
@@ -481,6 +493,7 @@ void TFrameForm::BuildStatusBar()
     panel(LineCounter, "LineCounter", 95);
     panel(ModifiedPanel, "ModifiedPanel", 72);
     panel(InsertPanel, "InsertPanel", 72);
+    InsertPanel->installEventFilter(this);
     PaintBox1 = new QWidget(StatusPanel);
     PaintBox1->setObjectName("PaintBox1");
     PaintBox1->setFixedWidth(0);

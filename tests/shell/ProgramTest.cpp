@@ -5,6 +5,7 @@
 #include "editor/HtmlView/HTMLEditor.h"
 #include "shell/MDIEdit.h"
 #include "shell/model/Prodata.h"
+#include "platform/qt/IdleHook.h"
 
 #include <QAction>
 #include <filesystem>
@@ -199,6 +200,32 @@ TEST_F(ProgramTest, EditMenuAndOptionsWorkOnTheActiveEditor)
     EXPECT_EQ(f.EditorFont.pointSize(), 14);
     EXPECT_FALSE(f.EditorFont.bold());   // name and size only
     for (TEditForm* e : f.Children()) EXPECT_EQ(e->Editor->font().pointSize(), 14);
+}
+
+TEST_F(ProgramTest, CaretPanelAndInsertPanelFollowTheFocusedEditor)
+{
+    TFrameForm& f = start();
+    f.NewFile1->trigger();
+    settle();
+    TEditForm* c = f.ActiveChild();
+    ASSERT_NE(c, nullptr);
+    typeInto(c, "ab");
+    // The caret is reported from idle time, which the focused editor owns.
+    for (int i = 0; i < 50 && f.LineCounter->text().isEmpty(); ++i) {
+        TIdleHook::RunIdle();
+        settle();
+    }
+    EXPECT_EQ(f.LineCounter->text(), "Line 1 Char 2");
+    EXPECT_EQ(f.InsertPanel->text(), "  Insert");
+    QTest::mouseClick(f.InsertPanel, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(f.InsertPanel->text(), "  Overwrite");
+    c->Close1Click();   // modified: the question gets no answer and keeps it
+    settle();
+    prompts_.answer(mrNo);
+    c->Close1Click();
+    settle();
+    EXPECT_FALSE(TIdleHook::OnIdle());   // no idle handler outlives its editor
 }
 
 } // namespace
