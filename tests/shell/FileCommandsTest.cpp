@@ -315,6 +315,28 @@ TEST_F(FileCommandsTest, RemovingAModifiedProjectFileAsksAndTheSaveDoesNotListIt
     EXPECT_TRUE(f.Project->OpenFiles.empty());
 }
 
+TEST_F(FileCommandsTest, SavingFirstForALinkAsksForTheNewProjectFilesName)
+{
+    TFrameForm& f = startFake();
+    f.NewProjectFile1->trigger();
+    FakeEditForm* c = active();
+    c->type("<P>x</P>");
+    prompts_.answer(mrOk).cancel();
+    EXPECT_FALSE(c->SaveAsNewProjectFile());
+    ASSERT_EQ(prompts_.shown().size(), 2u);
+    EXPECT_EQ(prompts_.shown()[0].text, f.SaveFirstMessage);
+    EXPECT_EQ(prompts_.shown()[1].request.title, "Please give the name for the new Project File");
+    EXPECT_FALSE(c->NewProjectFileMode);
+    prompts_.answer(mrOk).answerFiles({root_ + "/linked.htm"});
+    EXPECT_TRUE(c->SaveAsNewProjectFile());
+    EXPECT_EQ(read("Site/linked.htm"), "<P>x</P>");
+    // The ordinary save dialog has its own title again.
+    prompts_.clear();
+    prompts_.cancel();
+    c->SaveAs1Click();
+    EXPECT_EQ(prompts_.shown()[0].request.title, "");
+}
+
 TEST_F(FileCommandsTest, ModifiedTextQuestionNamesTheWindow)
 {
     TFrameForm& f = startFake();
