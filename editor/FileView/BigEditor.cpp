@@ -213,13 +213,17 @@ void TBigEditor::RemeasureCaretLine() {
     InvalidateFormatting(LineOffset);
 }
 
-TBigEditor::TEditAnchor TBigEditor::BeginEdit(int32_t Pos) {
+TBigEditor::TEditAnchor TBigEditor::BeginEdit(int32_t Pos, bool OneLine) {
   TEditAnchor a;
   if (Pos >= 1) {
     SeekOffset(Pos);
   } else {
     StepToLine(0);
   }
+  a.Pos = Pos;
+  a.SizeBefore = Buffer->Size();
+  a.OneLine = OneLine;
+  a.LineNext = NextLineOffset;
   a.LineStart = LineOffset;
   a.Index = LineIndex;
   a.Offset = LineOffset;
@@ -241,6 +245,8 @@ void TBigEditor::AfterEdit(const TEditAnchor& A, int32_t Caret) {
   }
   // The line above counts as changed only when it took in or gave up text.
   const bool aboveChanged = A.PrevNext >= 0 && NextLineOffset != A.PrevNext;
+  if (A.OneLine && !aboveChanged && OneRowEdit(A, Caret))
+    return;
   TextChangedFrom(aboveChanged || A.PrevNext < 0 ? A.Offset : A.LineStart);
   WidenTo(LinePixels);
   const int32_t firstRow = Max(0, A.Index - TopLine + (aboveChanged || A.PrevNext < 0 ? 0 : 1));
@@ -261,6 +267,35 @@ void TBigEditor::AfterEdit(const TEditAnchor& A, int32_t Caret) {
     throw EViewInternalError("Synchronisation error in editing text");
 }
 
+bool TBigEditor::OneRowEdit(const TEditAnchor& A, int32_t Caret) {
+  // The edited line kept its start and its end moved with the text: no
+  // other line changed, so only its row is drawn again and the counter
+  // keeps what it knows.
+  const int32_t delta = Buffer->Size() - A.SizeBefore;
+  const TCursorMark above = MarkCursor();
+  if (A.PrevNext >= 0 && !NextViewLine())
+    return false;
+  if (LineOffset != A.LineStart || NextLineOffset != A.LineNext + delta ||
+      (IsLastLine() && LineIndex != LastLine)) {
+    RestoreCursor(above);
+    return false;
+  }
+  if (FormatOffset > A.Pos)
+    FormatOffset += delta;
+  if (ResyncOffset > A.Pos)
+    ResyncOffset += delta;
+  WidenTo(LinePixels);
+  const int32_t row = LineIndex - TopLine;
+  InvalidateRows(row, row);
+  TPoint p;
+  PosFromOffset(Max(0, Min(Caret, Buffer->Size())), p);
+  GotoLine(p.Y);
+  GotoColumn(p.X);
+  if (LineIndex != CaretLine)
+    throw EViewInternalError("Synchronisation error in editing text");
+  return true;
+}
+
 // --- typing and insertion ---
 
 int32_t TBigEditor::PrepareInsert() {
@@ -276,7 +311,7 @@ int32_t TBigEditor::PrepareInsert() {
     int32_t pad = 0;
     const int32_t end = OffsetOfPoint(TPoint{CaretX, CaretRow}, pad);
     if (pad > 0) {
-      const TEditAnchor a = BeginEdit(end);
+      const TEditAnchor a = BeginEdit(end, true);
       Buffer->InsertSpaces(end, pad);
       AfterEdit(a, end + pad);
     }
@@ -298,7 +333,7 @@ void TBigEditor::TypeChar(char Ch) {
   // Overwrite never writes over a line break nor past the end, and typing
   // over a selection replaces the selection only.
   const bool insert = GetInsertOn() || hadSelection || pos >= Buffer->Size() || IsLineBreakAt(pos);
-  const TEditAnchor a = BeginEdit(pos);
+  const TEditAnchor a = BeginEdit(pos, true);
   if (insert)
     Buffer->Insert(&Ch, pos, 1);
   else
@@ -367,7 +402,7 @@ void TBigEditor::DeleteChar() {
   }
   ResetSelection(TPoint{CaretCol, CaretLine});
   const int32_t n = IsLineBreakAt(off) && *Buffer->GetCharPtr(off) == '\r' ? 2 : 1;
-  const TEditAnchor a = BeginEdit(off);
+  const TEditAnchor a = BeginEdit(off, true);
   Buffer->Delete(off, n);
   AfterEdit(a, off);
 }

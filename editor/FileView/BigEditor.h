@@ -110,11 +110,16 @@ protected:
     int32_t Offset = 0;
     int32_t LineStart = 0;
     int32_t PrevNext = -1; // where the line above ended, -1 when none
+    int32_t LineNext = 0;  // where the edited line ended
+    int32_t Pos = 0;
+    int32_t SizeBefore = 0;
+    bool OneLine = false;  // the edit stays within one line's characters
   };
-  TEditAnchor BeginEdit(int32_t Pos);
+  TEditAnchor BeginEdit(int32_t Pos, bool OneLine = false);
   // Lays out again from the anchor, marks the text changed, repaints from
   // the first changed row and puts the caret at Caret.
   void AfterEdit(const TEditAnchor& Anchor, int32_t Caret);
+  bool OneRowEdit(const TEditAnchor& Anchor, int32_t Caret);
   void Beep();
   bool IsLineBreakAt(int32_t Pos);
 

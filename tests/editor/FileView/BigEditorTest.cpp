@@ -238,6 +238,41 @@ TEST_F(BigEditorTest, ColumnDeleteIsOneUndoAndClosesItsGroup) {
   EXPECT_EQ(Text(), "abcdef\r\nab\r\nabcdef");
 }
 
+TEST_F(BigEditorTest, TypingKeepsTheCountAndRewrapsWhereLinesChange) {
+  auto formatAll = [this] {
+    for (int i = 0; i < 10000 && (!Ed->FormatDone || Ed->LineNosUnknown); ++i)
+      Ed->FormatLines();
+  };
+  // A fresh count of the text as it stands must agree with what editing kept.
+  auto recount = [&] {
+    const int32_t kept = Ed->LastLine;
+    Ed->InvalidateFormatting(0);
+    formatAll();
+    return std::make_pair(kept, Ed->LastLine);
+  };
+  std::string text;
+  for (int i = 0; i < 300; ++i)
+    text += "word" + std::to_string(i) + " and more words here\r\n";
+  Open(text, opAbsoluteWrap, 12);
+  formatAll();
+  Ed->GotoOffset(4000, false);
+  Ed->TypeChar('x');
+  // A character that leaves the line's wrap alone keeps the count known.
+  EXPECT_TRUE(Ed->FormatDone);
+  EXPECT_FALSE(Ed->LineNosUnknown);
+  for (int i = 0; i < 30; ++i)
+    Ed->TypeChar(i % 5 == 4 ? ' ' : 'y'); // re-wraps as it grows
+  Ed->DeleteChar();
+  Ed->NewLine();
+  Ed->BackSpace();
+  Ed->BackSpace();
+  const int32_t caret = Caret();
+  formatAll();
+  auto [kept, counted] = recount();
+  EXPECT_EQ(kept, counted);
+  EXPECT_EQ(Caret(), caret);
+}
+
 TEST_F(BigEditorTest, UndoAndRedoWithNothingToDoBeepAndKeepTheCaret) {
   Open("abc\r\ndef");
   Ed->GotoOffset(6, false);
