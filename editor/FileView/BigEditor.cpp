@@ -263,6 +263,7 @@ void TBigEditor::AfterEdit(const TEditAnchor& A, int32_t Caret) {
   }
   GotoLine(p.Y);
   GotoColumn(p.X);
+  SyncCursorToCaret();
   if (LineIndex != CaretLine)
     throw EViewInternalError("Synchronisation error in editing text");
 }
@@ -291,6 +292,7 @@ bool TBigEditor::OneRowEdit(const TEditAnchor& A, int32_t Caret) {
   PosFromOffset(Max(0, Min(Caret, Buffer->Size())), p);
   GotoLine(p.Y);
   GotoColumn(p.X);
+  SyncCursorToCaret();
   if (LineIndex != CaretLine)
     throw EViewInternalError("Synchronisation error in editing text");
   return true;
