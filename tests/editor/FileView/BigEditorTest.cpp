@@ -25,8 +25,8 @@ protected:
     Ed->resize(400, 200);
     Ed->show();
     QApplication::processEvents();
-    OldBeep = SetBeepListener([this](unsigned) { ++Beeps; });
   }
+  void SetUp() override { OldBeep = SetBeepListener([this](unsigned) { ++Beeps; }); }
   void TearDown() override { SetBeepListener(OldBeep); }
   std::string Text() {
     TMemoryStream out;
