@@ -103,6 +103,43 @@ TEST_F(TextViewerTest, MiddleLinesOfAStreamSelectionInvertToTheirTextWidth) {
   EXPECT_FALSE(Dark(shot, 35, 33));
 }
 
+TEST_F(TextViewerTest, LineEndMarksShowHardBreaksAndTheTextsEndOnly) {
+  // Whether a mark is drawn in the 10-pixel cell after a row's text.
+  auto marked = [this](int Row, int Chars) {
+    const QImage shot = Shot();
+    int dark = 0;
+    for (int x = Chars * 10; x < Chars * 10 + 10; ++x)
+      for (int y = Row * 16; y < Row * 16 + 16; ++y)
+        dark += Dark(shot, x, y);
+    return dark > 0;
+  };
+  struct {
+    const char* Text;
+    TWrapModes Wrap;
+    std::vector<std::pair<int, int>> Marked, Unmarked; // (row, characters)
+  } cases[] = {
+      {"ab", opNone, {{0, 2}}, {}},                      // end of text
+      {"ab\r\n", opNone, {{0, 2}, {1, 0}}, {}},          // break, then the end
+      {"abcdef", opAbsoluteWrap, {{1, 3}}, {{0, 3}}},    // none at the wrap
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Open(c.Text, c.Wrap);
+    if (c.Wrap == opAbsoluteWrap)
+      View->SetMaxLineLength(3);
+    View->SetShowLineBreaks(true);
+    View->viewport()->repaint();
+    for (auto [row, chars] : c.Marked)
+      EXPECT_TRUE(marked(row, chars)) << row;
+    for (auto [row, chars] : c.Unmarked)
+      EXPECT_FALSE(marked(row, chars)) << row;
+    View->SetShowLineBreaks(false);
+    View->viewport()->repaint();
+    for (auto [row, chars] : c.Marked)
+      EXPECT_FALSE(marked(row, chars)) << row;
+  }
+}
+
 TEST_F(TextViewerTest, FormFeedShowsAPageBreakRowEvenWhenBreaksAreHidden) {
   Open("ab\n\fcd");
   View->SetShowPageBreaks(pbNever);
