@@ -1,0 +1,309 @@
+#include "site/MakeForm.h"
+
+#include "platform/Prompter.h"
+#include "shell/model/Prodata.h"
+#include "site/DefaultDir.h"
+#include "site/SiteFrame.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velanu {
+
+namespace {
+
+const std::string RootPrefix = projectkeys::RootPrefix;
+const char* const PartFilter =
+    "Component Files (*.cmp)|*.cmp|Text Files (*.txt)|*.txt|HTML Files (*.htm)(*.html)|*.htm;*.html|"
+    "All Files (*.*)|*.*";
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string s(const QString& t) { return t.toUtf8().toStdString(); }
+
+QLineEdit* edit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QLabel* label(const char* text, const char* hint, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setToolTip(hint);
+    return l;
+}
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TMakeForm::TMakeForm(TSiteFrame& frame, QWidget* parent)
+    : QDialog(parent), frame_(frame), store_(frame.Project().GetProjectIniName())
+{
+    setObjectName("MakeForm");
+    setWindowTitle("Assembly Assistent");
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    auto* defGroup = new QGroupBox("Make definition", this);
+    ComboBox1 = new QComboBox(defGroup);
+    ComboBox1->setObjectName("ComboBox1");
+    auto* defLayout = new QHBoxLayout(defGroup);
+    defLayout->addWidget(label("Name:", "Use buttons on the right", defGroup));
+    defLayout->addWidget(ComboBox1, 1);
+
+    auto* parts = new QGroupBox("Component files", this);
+    HeaderEdit = edit(parts, "HeaderEdit");
+    DirectoryEdit = edit(parts, "DirectoryEdit");
+    FromEdit = edit(parts, "FromEdit");
+    ExtensionEdit = edit(parts, "ExtensionEdit");
+    ToEdit = edit(parts, "ToEdit");
+    ExtensionEdit2 = edit(parts, "ExtensionEdit2");
+    TailEdit = edit(parts, "TailEdit");
+    ExtensionEdit->setText("cmp");
+    ExtensionEdit2->setText("cmp");
+    ExtensionEdit2->setReadOnly(true);
+    ExtensionEdit2->setEnabled(false);
+    ExtensionEdit2->setFocusPolicy(Qt::NoFocus);
+    ExtensionEdit2->setToolTip("Equals the - from - extension");
+    auto* grid = new QGridLayout(parts);
+    grid->addWidget(label("Header file:", "Click and choose", parts), 0, 0);
+    grid->addWidget(HeaderEdit, 0, 1, 1, 3);
+    grid->addWidget(label("Body directory:", "Click and choose", parts), 1, 0);
+    grid->addWidget(DirectoryEdit, 1, 1, 1, 3);
+    grid->addWidget(label("Body file from:", "Type filename", parts), 2, 0);
+    grid->addWidget(FromEdit, 2, 1);
+    grid->addWidget(new QLabel("Ext:", parts), 2, 2);
+    grid->addWidget(ExtensionEdit, 2, 3);
+    grid->addWidget(label("To:", "Type filename", parts), 3, 0);
+    grid->addWidget(ToEdit, 3, 1);
+    grid->addWidget(ExtensionEdit2, 3, 3);
+    grid->addWidget(label("Tail file:", "Click and choose", parts), 4, 0);
+    grid->addWidget(TailEdit, 4, 1, 1, 3);
+
+    auto* result = new QGroupBox("Resulting HTML file", this);
+    TargetEdit = edit(result, "TargetEdit");
+    TargetEdit->setText(q(RootPrefix));
+    TargetEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    TargetMenu = new QMenu(TargetEdit);
+    QAction* selectProject = TargetMenu->addAction("Project File");
+    selectProject->setObjectName("SelectProject1");
+    auto* resultLayout = new QHBoxLayout(result);
+    resultLayout->addWidget(label("Name:", "Type or right click for menu", result));
+    resultLayout->addWidget(TargetEdit, 1);
+
+    NewButton = new QPushButton("New", this);
+    RenameButton = new QPushButton("Rename", this);
+    RunButton = new QPushButton("Run", this);
+    TestButton = new QPushButton("Run and Test", this);
+    BitBtn1 = new QPushButton("OK", this);
+    BitBtn2 = new QPushButton("Cancel", this);
+    BitBtn1->setDefault(true);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(defGroup);
+    left->addWidget(parts);
+    left->addWidget(result);
+    auto* right = new QVBoxLayout;
+    for (QPushButton* b : {NewButton, RenameButton, RunButton, TestButton}) right->addWidget(b);
+    right->addStretch(1);
+    right->addWidget(BitBtn1);
+    right->addWidget(BitBtn2);
+    auto* all = new QHBoxLayout(this);
+    all->addLayout(left, 1);
+    all->addLayout(right);
+    setFixedSize(sizeHint().expandedTo(QSize(480, 330)));
+
+    for (QLineEdit* e : {HeaderEdit, TailEdit, DirectoryEdit}) {
+        e->setReadOnly(true);
+        e->installEventFilter(this);
+    }
+    TargetEdit->installEventFilter(this);
+
+    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int i) { ComboBox1Change(i); });
+    connect(ExtensionEdit, &QLineEdit::textChanged, ExtensionEdit2, &QLineEdit::setText);
+    connect(TargetEdit, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { TargetMenu->exec(TargetEdit->mapToGlobal(at)); });
+    connect(selectProject, &QAction::triggered, this, [this] { SelectProject1Click(); });
+    connect(NewButton, &QPushButton::clicked, this, [this] { NewButtonClick(); });
+    connect(RenameButton, &QPushButton::clicked, this, [this] { RenameButtonClick(); });
+    connect(RunButton, &QPushButton::clicked, this, [this] { RunButtonClick(RunButton); });
+    connect(TestButton, &QPushButton::clicked, this, [this] { RunButtonClick(TestButton); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    // FormCreate
+    OpenFileDialogDir = frame_.Project().GetHTMLDir();
+    for (const auto& n : store_.Names()) ComboBox1->addItem(q(n));
+    if (ComboBox1->count() > 0) {
+        ComboTag = 1;
+        ComboBox1->setCurrentIndex(0);
+        SetEdits(store_.Read(s(ComboBox1->itemText(0))));
+    }
+    RenameButton->setEnabled(ComboTag > 0);
+}
+
+TMakeDefinition TMakeForm::Edits() const
+{
+    TMakeDefinition d;
+    d.Header = s(HeaderEdit->text());
+    d.Directory = s(DirectoryEdit->text());
+    d.From = s(FromEdit->text());
+    d.Extension = s(ExtensionEdit->text());
+    d.To = s(ToEdit->text());
+    d.Tail = s(TailEdit->text());
+    d.Target = s(TargetEdit->text());
+    return d;
+}
+
+void TMakeForm::SetEdits(const TMakeDefinition& d)
+{
+    HeaderEdit->setText(q(d.Header));
+    DirectoryEdit->setText(q(d.Directory));
+    FromEdit->setText(q(d.From));
+    ExtensionEdit->setText(q(d.Extension));
+    ToEdit->setText(q(d.To));
+    TailEdit->setText(q(d.Tail));
+    TargetEdit->setText(q(d.Target));
+    ExtensionEdit2->setText(ExtensionEdit->text());
+}
+
+std::vector<std::string> TMakeForm::names() const
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < ComboBox1->count(); ++i) out.push_back(s(ComboBox1->itemText(i)));
+    return out;
+}
+
+bool TMakeForm::SaveDefinitions() { return store_.SaveDefinitions(names()); }
+
+void TMakeForm::ComboBox1Change(int index)
+{
+    if (index < 0 || index == ComboTag - 1) return;
+    if (ComboTag > 0) store_.Write(s(ComboBox1->itemText(ComboTag - 1)), Edits());
+    ComboTag = index + 1;
+    SetEdits(store_.Read(s(ComboBox1->itemText(index))));
+}
+
+void TMakeForm::NewButtonClick()
+{
+    std::string name;
+    if (!prompter().InputQuery("New Definition Name", "", name) || name.empty()) return;
+    std::string problem = DefinitionNameProblem(name, names());
+    if (!problem.empty()) {
+        prompter().MessageDlg(problem, mtError, mbOK);
+        return;
+    }
+    ComboTag = ComboBox1->count() + 1;
+    ComboBox1->addItem(q(name));
+    ComboBox1->setCurrentIndex(ComboTag - 1);
+    for (QLineEdit* e : {HeaderEdit, DirectoryEdit, FromEdit, ToEdit, TailEdit}) e->clear();
+    TargetEdit->setText(q(RootPrefix));
+    SaveDefinitions();
+    RenameButton->setEnabled(true);
+}
+
+void TMakeForm::RenameButtonClick()
+{
+    if (ComboTag < 1) return;
+    const std::string old = s(ComboBox1->itemText(ComboTag - 1));
+    std::string name = old;
+    if (!prompter().InputQuery("Rename Definition Name", "", name) || name.empty() || name == old) return;
+    std::vector<std::string> others = names();
+    others.erase(others.begin() + (ComboTag - 1));
+    std::string problem = DefinitionNameProblem(name, others);
+    if (!problem.empty()) {
+        prompter().MessageDlg(problem, mtError, mbOK);
+        return;
+    }
+    store_.Rename(old, name);
+    ComboBox1->setItemText(ComboTag - 1, q(name));
+    SaveDefinitions();
+}
+
+void TMakeForm::BitBtn1Click()
+{
+    if (TargetEditCheck() && ComboTag > 0) store_.Write(s(ComboBox1->itemText(ComboTag - 1)), Edits());
+    accept();
+}
+
+void TMakeForm::EditSectionClick(QLineEdit* e)
+{
+    FileDialogRequest request;
+    request.filter = PartFilter;
+    request.initialDir = OpenFileDialogDir;
+    auto files = prompter().OpenFile(request);
+    if (!files.empty()) e->setText(q(files.front()));
+}
+
+void TMakeForm::DirectoryEditClick()
+{
+    if (auto chosen = ChooseDefaultDir(this, OpenFileDialogDir)) DirectoryEdit->setText(q(*chosen));
+}
+
+void TMakeForm::SelectProject1Click()
+{
+    std::string chosen;
+    if (frame_.PickProjectFile("Pick A File", frame_.Project().ReadFileList(projectkeys::AllHTML), chosen))
+        TargetEdit->setText(q(RootPrefix + chosen));
+}
+
+bool TMakeForm::TargetEditCheck()
+{
+    std::string target = s(TargetEdit->text());
+    if (velanu::TargetEditCheck(target)) return true;
+    TargetEdit->setText(q(target));
+    return false;
+}
+
+TAssemblyResult TMakeForm::RunButtonClick(QPushButton* sender)
+{
+    BusyCursor busy;
+    TMakeDefinition d = Edits();
+    const bool checked = FileChecks(d);
+    FromEdit->setText(q(d.From));
+    ToEdit->setText(q(d.To));
+    TargetEdit->setText(q(d.Target));
+    if (!checked) return {};
+    TAssemblyResult result = FileAssemble(d, frame_.Project());
+    if (result.done && sender == TestButton) frame_.Test(result.target);
+    return result;
+}
+
+bool TMakeForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type t = event->type();
+    if (watched == TargetEdit) {
+        // The check's own message takes the focus again; check once.
+        if (t == QEvent::FocusOut && !checking_) {
+            checking_ = true;
+            TargetEditCheck();
+            checking_ = false;
+        }
+        return false;
+    }
+    bool chooser = t == QEvent::MouseButtonPress;
+    if (t == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        chooser = key != Qt::Key_Tab && key != Qt::Key_Backtab;
+    }
+    if (!chooser) return QDialog::eventFilter(watched, event);
+    if (watched == DirectoryEdit) DirectoryEditClick();
+    else EditSectionClick(static_cast<QLineEdit*>(watched));
+    return true;
+}
+
+} // namespace velanu

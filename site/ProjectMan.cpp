@@ -1,0 +1,556 @@
+#include "site/ProjectMan.h"
+
+#include "platform/Prompter.h"
+#include "platform/SafeSave.h"
+#include "shell/model/ConfigFile.h"
+#include "shell/model/Prodata.h"
+#include "site/DefaultDir.h"
+#include "site/SiteFrame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace velanu {
+
+namespace {
+
+const std::string RootPrefix = projectkeys::RootPrefix;
+const char* const ImageFilter = "Gif (*.gif)|*.gif|JPeg (*.jpg)|*.jpg|All Files (*.*)|*.*";
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string s(const QString& t) { return t.toUtf8().toStdString(); }
+
+QColor fromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+uint32_t toColorRef(const QColor& c)
+{
+    return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
+}
+
+class PaintBox : public QWidget {
+public:
+    PaintBox(const uint32_t& color, QWidget* parent) : QWidget(parent), color_(color) {}
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), fromColorRef(color_));
+    }
+private:
+    const uint32_t& color_;
+};
+
+QLineEdit* edit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+uint32_t TProjectMan::ButtonFace() { return toColorRef(QApplication::palette().color(QPalette::Button)); }
+
+TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
+    : QDialog(parent), frame_(frame), project_(frame.Project())
+{
+    setObjectName("ProjectMan");
+    setWindowTitle("Project Manager");
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    ProjectLabel = new QLabel("Current Project:", this);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    TabbedNotebook1 = new QTabWidget(this);
+
+    // Root / E-mail
+    auto* rootPage = new QWidget;
+    RootEdit = edit(rootPage, "RootEdit");
+    EmailEdit = edit(rootPage, "EmailEdit");
+    EmailEdit->setToolTip("Will be used for the email tag");
+    auto* rootLayout = new QVBoxLayout(rootPage);
+    rootLayout->addWidget(new QLabel("Project Root Directory:", rootPage));
+    rootLayout->addWidget(RootEdit);
+    rootLayout->addWidget(new QLabel("Project E-mail Adress:", rootPage));
+    rootLayout->addWidget(EmailEdit);
+    rootLayout->addStretch(1);
+    TabbedNotebook1->addTab(rootPage, "Root / E-mail");
+
+    // FTP
+    auto* ftpPage = new QWidget;
+    FTPLoginNameEdit = edit(ftpPage, "FTPLoginNameEdit");
+    FTPPasswordEdit = edit(ftpPage, "FTPPasswordEdit");
+    FTPPasswordEdit->setEchoMode(QLineEdit::Password);
+    FTPAddressEdit = edit(ftpPage, "FTPAddressEdit");
+    FTPDirEdit = edit(ftpPage, "FTPDirEdit");
+    auto* ftpLayout = new QGridLayout(ftpPage);
+    ftpLayout->addWidget(new QLabel("FTP Login Name:", ftpPage), 0, 0);
+    ftpLayout->addWidget(FTPLoginNameEdit, 0, 1);
+    ftpLayout->addWidget(new QLabel("FTP Password:", ftpPage), 1, 0);
+    ftpLayout->addWidget(FTPPasswordEdit, 1, 1);
+    ftpLayout->addWidget(new QLabel("FTP Address:", ftpPage), 2, 0);
+    ftpLayout->addWidget(FTPAddressEdit, 2, 1);
+    ftpLayout->addWidget(new QLabel("FTP Directory:", ftpPage), 3, 0);
+    ftpLayout->addWidget(FTPDirEdit, 3, 1);
+    TabbedNotebook1->addTab(ftpPage, "FTP");
+
+    // Style
+    auto* stylePage = new QWidget;
+    PaintBox1 = new PaintBox(Colors[bcBackground], stylePage);
+    PaintBox1->setObjectName("PaintBox1");
+    PaintBox1->setMinimumSize(150, 110);
+    TLabel = new QLabel("Normal text", PaintBox1);
+    LinkLabel = new QLabel("Unvisited link", PaintBox1);
+    ALinkLabel = new QLabel("Active link", PaintBox1);
+    VLinkLabel = new QLabel("Visited link", PaintBox1);
+    auto* sample = new QVBoxLayout(PaintBox1);
+    for (QLabel* l : {TLabel, LinkLabel, ALinkLabel, VLinkLabel}) {
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        l->installEventFilter(this);
+        sample->addWidget(l);
+    }
+    PaintBox1->installEventFilter(this);
+    BGCheckBox = new QCheckBox("Override background", stylePage);
+    TCheckBox = new QCheckBox("Override text", stylePage);
+    LinkCheckBox = new QCheckBox("Override link", stylePage);
+    ALinkCheckBox = new QCheckBox("Override active link", stylePage);
+    VLinkCheckBox = new QCheckBox("Override visited link", stylePage);
+    BGImageCheckBox = new QCheckBox("Use image:", stylePage);
+    BGImageEdit = edit(stylePage, "BGImageEdit");
+    auto* boxes = new QVBoxLayout;
+    for (QCheckBox* b : {BGCheckBox, TCheckBox, LinkCheckBox, ALinkCheckBox, VLinkCheckBox, BGImageCheckBox})
+        boxes->addWidget(b);
+    boxes->addWidget(BGImageEdit);
+    auto* styleLayout = new QHBoxLayout(stylePage);
+    styleLayout->addWidget(PaintBox1, 1);
+    styleLayout->addLayout(boxes, 1);
+    TabbedNotebook1->addTab(stylePage, "Style");
+
+    // Advanced
+    auto* advPage = new QWidget;
+    HTMLEdit = edit(advPage, "HTMLEdit");
+    ImagesEdit = edit(advPage, "ImagesEdit");
+    WWWEdit = edit(advPage, "WWWEdit");
+    auto* wwwLabel = new QLabel("WWW Address:", advPage);
+    wwwLabel->setToolTip("For example http://www.example.com/~user");
+    auto* advLayout = new QVBoxLayout(advPage);
+    advLayout->addWidget(new QLabel("Default HTML Directory:", advPage));
+    advLayout->addWidget(HTMLEdit);
+    advLayout->addWidget(new QLabel("Default GIF and JPG Directory:", advPage));
+    advLayout->addWidget(ImagesEdit);
+    advLayout->addWidget(wwwLabel);
+    advLayout->addWidget(WWWEdit);
+    advLayout->addStretch(1);
+    TabbedNotebook1->addTab(advPage, "Advanced");
+
+    NewButton = new QPushButton("&New", this);
+    RenameButton = new QPushButton("&Rename", this);
+    BitBtn1 = new QPushButton("OK", this);
+    BitBtn2 = new QPushButton("Cancel", this);
+    BitBtn1->setDefault(true);
+
+    auto* left = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
+    top->addWidget(ProjectLabel);
+    top->addWidget(ComboBox1, 1);
+    left->addLayout(top);
+    left->addWidget(TabbedNotebook1, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(NewButton);
+    right->addWidget(RenameButton);
+    right->addStretch(1);
+    right->addWidget(BitBtn1);
+    right->addWidget(BitBtn2);
+    auto* all = new QHBoxLayout(this);
+    all->addLayout(left, 1);
+    all->addLayout(right);
+    setFixedSize(QSize(419, 264).expandedTo(sizeHint()));
+
+    // The folder and image edits are not typed in: a click or a key opens
+    // their chooser.
+    for (QLineEdit* e : {RootEdit, HTMLEdit, ImagesEdit, BGImageEdit}) {
+        e->setReadOnly(true);
+        e->installEventFilter(this);
+    }
+    ComboBox1->installEventFilter(this);
+
+    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int i) { ComboBox1Change(i); });
+    for (QLineEdit* e : {EmailEdit, FTPLoginNameEdit, FTPPasswordEdit, FTPAddressEdit, FTPDirEdit, WWWEdit})
+        connect(e, &QLineEdit::textEdited, this, [this] { Changed = true; });
+    for (int i = 0; i < 5; ++i)
+        connect(colorBox(i), &QCheckBox::clicked, this, [this, i] { ColorCheckBoxClick(i); });
+    connect(BGImageCheckBox, &QCheckBox::clicked, this, [this] { BGImageCheckBoxClick(); });
+    connect(NewButton, &QPushButton::clicked, this, [this] { NewButtonClick(); });
+    connect(RenameButton, &QPushButton::clicked, this, [this] { RenameButtonClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    // FormCreate
+    Colors[bcBackground] = ButtonFace();
+    NotActivated = true;
+    OpeningProject = project_.CurrentProject;
+    if (project_.CurrentProject != 0) {
+        ComboTag = project_.CurrentProject;
+        for (const auto& name : ReadProjectNames(project_.IniFile, project_.ProjectCount))
+            ComboBox1->addItem(q(name));
+        ComboBox1->setCurrentIndex(ComboTag - 1);
+        LoadProject();
+    } else {
+        ClearBodyColors();
+    }
+    Changed = false;
+    setPagesEnabled();
+}
+
+// Without a project there is nothing the pages could be stored into.
+void TProjectMan::setPagesEnabled()
+{
+    TabbedNotebook1->setEnabled(ComboTag > 0);
+    RenameButton->setEnabled(ComboTag > 0);
+}
+
+QCheckBox* TProjectMan::colorBox(int which) const
+{
+    QCheckBox* boxes[] = {BGCheckBox, TCheckBox, LinkCheckBox, ALinkCheckBox, VLinkCheckBox};
+    return boxes[which];
+}
+
+QLabel* TProjectMan::colorLabel(int which) const
+{
+    QLabel* labels[] = {nullptr, TLabel, LinkLabel, ALinkLabel, VLinkLabel};
+    return labels[which];
+}
+
+void TProjectMan::setColor(int which, uint32_t color)
+{
+    Colors[which] = color;
+    if (which == bcBackground) {
+        PaintBox1->update();
+        return;
+    }
+    QPalette pal = colorLabel(which)->palette();
+    pal.setColor(QPalette::WindowText, fromColorRef(color));
+    colorLabel(which)->setPalette(pal);
+}
+
+bool TProjectMan::chooseColor(int which)
+{
+    ColorDialogRequest request;
+    request.color = Colors[which];
+    request.fullOpen = true;
+    auto chosen = prompter().ChooseColor(request);
+    if (!chosen) return false;
+    setColor(which, chosen->color);
+    return true;
+}
+
+void TProjectMan::LoadProject()
+{
+    TProjectSettings st = SettingsOf(project_);
+    RootEdit->setText(q(st.Root));
+    CurrentRoot = st.Root;
+    EmailEdit->setText(q(st.Email));
+    FTPLoginNameEdit->setText(q(st.LoginName));
+    FTPPasswordEdit->setText(q(st.Password));
+    FTPAddressEdit->setText(q(st.FTPAddress));
+    FTPDirEdit->setText(q(st.FTPDirectory));
+    StyleText = st.StyleText;
+    ImageText = st.ImageText;
+    ShowBodyColors();
+    HTMLEdit->setText(q(st.HTMLEdit));
+    ImagesEdit->setText(q(st.ImagesEdit));
+    WWWEdit->setText(q(st.WWW));
+    RootChanged = false;
+}
+
+void TProjectMan::ShowBodyColors()
+{
+    Updating = true;
+    if (StyleText == "None") {
+        ClearBodyColors();
+    } else {
+        TBodyColors c = ParseBodyStyle(StyleText);
+        for (int i = 0; i < 5; ++i) {
+            setColor(i, c.set[i] ? c.color[i] : (i == bcBackground ? ButtonFace() : 0));
+            colorBox(i)->setChecked(c.set[i]);
+        }
+    }
+    if (ImageText == "None" || ImageText.size() < 5) {
+        ImageText.clear();
+        BGImageCheckBox->setChecked(false);
+    } else {
+        BGImageCheckBox->setChecked(true);
+    }
+    BGImageEdit->setText(q(RootPrefix + ImageText));
+    Updating = false;
+}
+
+void TProjectMan::ClearBodyColors()
+{
+    StyleText.clear();
+    for (int i = 0; i < 5; ++i) {
+        setColor(i, i == bcBackground ? ButtonFace() : 0);
+        colorBox(i)->setChecked(false);
+    }
+}
+
+void TProjectMan::BuildBodyStyle()
+{
+    TBodyColors c;
+    for (int i = 0; i < 5; ++i) {
+        c.set[i] = colorBox(i)->isChecked();
+        c.color[i] = Colors[i];
+    }
+    StyleText = velanu::BuildBodyStyle(c);
+    std::string image = s(BGImageEdit->text());
+    ImageText = image.size() > RootPrefix.size() ? image.substr(RootPrefix.size()) : std::string();
+}
+
+bool TProjectMan::StoreProject(int index)
+{
+    if (index < 1 || index > ComboBox1->count()) return false;
+    BuildBodyStyle();
+    TProjectSettings st;
+    st.Name = s(ComboBox1->itemText(index - 1));
+    st.Root = s(RootEdit->text());
+    st.Email = s(EmailEdit->text());
+    st.LoginName = s(FTPLoginNameEdit->text());
+    st.Password = s(FTPPasswordEdit->text());
+    st.FTPAddress = s(FTPAddressEdit->text());
+    st.FTPDirectory = s(FTPDirEdit->text());
+    st.HTMLEdit = s(HTMLEdit->text());
+    st.ImagesEdit = s(ImagesEdit->text());
+    st.WWW = s(WWWEdit->text());
+    st.StyleText = StyleText;
+    st.ImageText = ImageText;
+    if (!st.Root.empty() && RootChanged && CleanPath(st.Root) != CleanPath(project_.Root)) {
+        // The lists name files under the old root. They go only now that the
+        // new root is stored, and the old list file stays as its backup.
+        const std::string lists = project_.GetProjectIniName();
+        if (fileExists(lists)) std::rename(lists.c_str(), changeFileExt(lists, ".BAK").c_str());
+        project_.DeleteProjectFiles();
+    }
+    if (!StoreSettings(project_, st)) return false;
+    RootChanged = false;
+    return true;
+}
+
+void TProjectMan::RootEditClick()
+{
+    if (ComboTag < 1) return;
+    if (fileExists(project_.GetProjectIniName()) &&
+        prompter().MessageDlg("Changing the Project_Root will have serious repercussions. Continue?",
+                              mtWarning, mbYes | mbNo) != mrYes)
+        return;
+    Changed = true;
+    auto chosen = ChooseDefaultDir(this, CurrentRoot);
+    if (!chosen) return;
+    CurrentRoot = *chosen;
+    RootEdit->setText(q(*chosen));
+    HTMLEdit->setText(q(RootPrefix));
+    ImagesEdit->setText(q(RootPrefix));
+    RootChanged = true;
+}
+
+void TProjectMan::AdvancedSectionClick(QLineEdit* edit)
+{
+    if (ComboTag < 1) return;
+    auto chosen = ChooseDefaultDir(this, project_.Root.empty() ? CurrentRoot : project_.Root);
+    if (!chosen) return;
+    Changed = true;
+    if (auto text = RootRelativeEdit(CurrentRoot, *chosen)) edit->setText(q(*text));
+}
+
+void TProjectMan::BGImageEditClick()
+{
+    if (ComboTag < 1) return;
+    FileDialogRequest request;
+    request.filter = ImageFilter;
+    request.initialDir = project_.Root;
+    auto files = prompter().OpenFile(request);
+    if (files.empty()) return;
+    Changed = true;
+    if (auto text = RootRelativeEdit(CurrentRoot, files.front())) {
+        BGImageEdit->setText(q(*text));
+        Updating = true;
+        BGImageCheckBox->setChecked(true);
+        Updating = false;
+    }
+}
+
+void TProjectMan::ColorCheckBoxClick(int which)
+{
+    if (Updating) return;
+    Changed = true;
+    if (!colorBox(which)->isChecked())
+        setColor(which, which == bcBackground ? ButtonFace() : 0);
+    else
+        chooseColor(which);
+}
+
+void TProjectMan::BGImageCheckBoxClick()
+{
+    if (Updating) return;
+    Changed = true;
+    if (BGImageCheckBox->isChecked())
+        BGImageEditClick();
+    else
+        BGImageEdit->setText(q(RootPrefix));
+}
+
+void TProjectMan::ColorLabelClick(int which)
+{
+    if (colorBox(which)->isChecked() && chooseColor(which)) Changed = true;
+}
+
+void TProjectMan::NewButtonClick()
+{
+    std::string name;
+    if (!prompter().InputQuery("New Project Name", "", name) || name.empty()) return;
+    ComboTag = ComboBox1->count() + 1;
+    ComboBox1->addItem(q(name));
+    ComboBox1->setCurrentIndex(ComboTag - 1);
+    project_.ClearProject(ComboTag);
+    for (QLineEdit* e : {RootEdit, EmailEdit, FTPLoginNameEdit, FTPPasswordEdit, FTPAddressEdit, FTPDirEdit, WWWEdit})
+        e->clear();
+    CurrentRoot.clear();
+    ImageText.clear();
+    Updating = true;
+    ClearBodyColors();
+    BGImageCheckBox->setChecked(false);
+    Updating = false;
+    BGImageEdit->setText(q(RootPrefix));
+    HTMLEdit->setText(q(RootPrefix));
+    ImagesEdit->setText(q(RootPrefix));
+    RootChanged = false;
+    setPagesEnabled();
+}
+
+void TProjectMan::RenameButtonClick()
+{
+    if (ComboTag < 1) return;
+    std::string name = s(ComboBox1->itemText(ComboTag - 1));
+    if (!prompter().InputQuery("Rename Project Name", "", name) || name.empty()) return;
+    ComboBox1->setItemText(ComboTag - 1, q(name));
+    Changed = true;
+}
+
+void TProjectMan::ComboBox1Change(int index)
+{
+    if (index < 0 || index == ComboTag - 1) return;
+    if (Changed) {
+        std::string shown = ComboTag > 0 ? s(ComboBox1->itemText(ComboTag - 1)) : std::string();
+        if (prompter().MessageDlg("Settings for \"" + shown + "\" have changed. Save the new settings?",
+                                  mtConfirmation, mbYes | mbNo) == mrYes &&
+            !StoreProject(ComboTag)) {
+            // The settings asked to be kept could not be stored: stay with them.
+            ComboBox1->setCurrentIndex(ComboTag - 1);
+            return;
+        }
+    }
+    ComboTag = index + 1;
+    project_.LoadProject(ComboTag);
+    LoadProject();
+    Changed = false;
+    setPagesEnabled();
+}
+
+void TProjectMan::BitBtn1Click()
+{
+    if (ComboTag > 0) {
+        if (project_.CurrentProject != OpeningProject) {
+            if (Changed) {
+                // A failed store keeps the dialog open with what was typed.
+                if (!StoreProject(ComboTag)) return;
+                ActivateProject();
+            } else if (RootEdit->text().isEmpty()) {
+                project_.ReloadPrevious();
+            } else {
+                ActivateProject();
+            }
+        } else if (Changed && !StoreProject(ComboTag)) {
+            return;
+        }
+    }
+    accept();
+}
+
+void TProjectMan::ActivateProject()
+{
+    frame_.SetOpenFileDialogDir(project_.GetHTMLDir());
+    frame_.OpenProject();
+    OpenConfigFile(project_.IniFile)
+        .WriteInteger(projectkeys::Global, projectkeys::CurrentProject, project_.CurrentProject);
+    NotActivated = false;
+    if (OpeningProject == 0) frame_.ShowProjectMenuItems();
+}
+
+void TProjectMan::done(int result)
+{
+    if (project_.CurrentProject != OpeningProject && NotActivated) project_.ReloadPrevious();
+    QDialog::done(result);
+}
+
+bool TProjectMan::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type t = event->type();
+    auto chooserKey = [&] {
+        if (t != QEvent::KeyPress) return false;
+        int key = static_cast<QKeyEvent*>(event)->key();
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+    };
+    auto runChooser = [&](QObject* o) {
+        if (o == RootEdit) RootEditClick();
+        else if (o == HTMLEdit || o == ImagesEdit) AdvancedSectionClick(static_cast<QLineEdit*>(o));
+        else if (o == BGImageEdit) BGImageEditClick();
+    };
+    if (watched == RootEdit || watched == HTMLEdit || watched == ImagesEdit || watched == BGImageEdit) {
+        if (t == QEvent::MouseButtonPress || chooserKey()) {
+            runChooser(watched);
+            return true;
+        }
+        return false;
+    }
+    if (watched == ComboBox1) {
+        if (t == QEvent::MouseButtonDblClick ||
+            (t == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
+             static_cast<QKeyEvent*>(event)->text().at(0).isPrint())) {
+            RenameButtonClick();
+            return true;
+        }
+        return false;
+    }
+    if (watched == PaintBox1 && t == QEvent::MouseButtonDblClick) {
+        ColorLabelClick(bcBackground);
+        return true;
+    }
+    if (t == QEvent::MouseButtonPress) {
+        for (int i = 1; i < 5; ++i)
+            if (watched == colorLabel(i)) {
+                ColorLabelClick(i);
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace velanu
