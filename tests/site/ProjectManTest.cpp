@@ -1,0 +1,350 @@
+#include "platform/SafeSave.h"
+#include "shell/model/ConfigFile.h"
+#include "site/ProjectMan.h"
+#include "tests/site/SiteFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velanu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- style text and folder rules ---------------------------------------------
+
+TEST(BodyStyle, EveryAttributeIsFoundAsAWholeName)
+{
+    struct Case {
+        std::string style;
+        const char* name;
+        std::optional<uint32_t> color;   // Windows colour value
+    } cases[] = {
+        {"VLINK=\"#102030\" ", "VLINK", 0x302010},
+        {"VLINK=\"#102030\" ", "LINK", std::nullopt},
+        {"ALINK=\"#102030\" LINK=\"#A0b0C0\" ", "LINK", 0xC0B0A0},
+        {"BGCOLOR=\"#FFFFFF\" ", "BGCOLOR", 0xFFFFFF},
+        {"TEXT=\"#12345G\" ", "TEXT", std::nullopt},
+        {"TEXT=\"#12\" ", "TEXT", std::nullopt},
+        {"TEXT=\"#1234", "TEXT", std::nullopt},
+        {"", "TEXT", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseColor(c.style, c.name), c.color) << c.style << " " << c.name;
+    EXPECT_EQ(ColorAttribute("BGCOLOR", 0xFFFFFF), "BGCOLOR=\"#FFFFFF\" ");
+    EXPECT_EQ(ColorAttribute("TEXT", 0x0000FF), "TEXT=\"#FF0000\" ");
+}
+
+TEST(BodyStyle, EverySetOfAttributesReadsBackAsWritten)
+{
+    const uint32_t colors[5] = {0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x00123456};
+    for (int mask = 0; mask < 32; ++mask) {
+        TBodyColors c;
+        for (int i = 0; i < 5; ++i) {
+            c.set[i] = (mask >> i) & 1;
+            c.color[i] = colors[i];
+        }
+        const std::string style = BuildBodyStyle(c);
+        EXPECT_EQ(BuildBodyStyle(ParseBodyStyle(style)), style) << mask;
+    }
+}
+
+TEST(RootRelative, FoldersAreTakenOnlyAtOrBelowTheRoot)
+{
+    ScriptedPrompter prompts;
+    PrompterScope scope(prompts);
+    struct Case {
+        std::string root, chosen;
+        std::optional<std::string> edit;
+    } cases[] = {
+        {"/w/site", "/w/site", "Project_Root:\\"},
+        {"/w/site", "/w/site/html", "Project_Root:\\html"},
+        {"/w/site/", "/w/site/img/small/", "Project_Root:\\img\\small"},
+        {"/w/site", "/w/site2/html", std::nullopt},
+        {"/w/site", "/w", std::nullopt},
+        {"", "/w/site/html", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        prompts.clear();
+        EXPECT_EQ(RootRelativeEdit(c.root, c.chosen), c.edit) << c.root << " " << c.chosen;
+        if (!c.edit) {
+            EXPECT_EQ(prompts.texts(), std::vector<std::string>{
+                                           c.chosen + " is not consistent with the Project Root Directory " +
+                                           c.root + "."});
+        }
+    }
+}
+
+// --- the dialog --------------------------------------------------------------
+
+class ProjectManTest : public SiteFixture {
+protected:
+    std::unique_ptr<TProjectMan> open()
+    {
+        auto d = std::make_unique<TProjectMan>(frame);
+        d->show();
+        return d;
+    }
+    void typeInto(QLineEdit* e, const QString& text)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    IniFile config() { return OpenConfigFile(frame.project.IniFile); }
+};
+
+TEST_F(ProjectManTest, StoredStyleShowsItsColoursOnTheStylePage)
+{
+    makeProjects({"One"});
+    frame.project.DocColors.ColorStyle = "VLINK=\"#FF0000\" ";
+    auto d = open();
+    EXPECT_FALSE(d->BGCheckBox->isChecked());
+    EXPECT_FALSE(d->TCheckBox->isChecked());
+    EXPECT_FALSE(d->LinkCheckBox->isChecked());
+    EXPECT_FALSE(d->ALinkCheckBox->isChecked());
+    EXPECT_TRUE(d->VLinkCheckBox->isChecked());
+    EXPECT_EQ(d->VLinkLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(d->LinkLabel->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(d->BackgroundColor(), TProjectMan::ButtonFace());
+}
+
+TEST_F(ProjectManTest, EditedSettingsAreSavedWithTheStyleHeldByTheDialog)
+{
+    makeProjects({"One"});
+    frame.project.DocColors.ColorStyle = "BGCOLOR=\"#FFFFFF\" TEXT=\"#000080\" ";
+    auto d = open();
+    typeInto(d->EmailEdit, "web@example.org");
+    typeInto(d->FTPPasswordEdit, "secret");
+    EXPECT_TRUE(d->Changed);
+    d->BitBtn1Click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    TRootDir stored;
+    stored.IniFile = frame.project.IniFile;
+    stored.LoadProject(1);
+    EXPECT_EQ(stored.Email, "web@example.org");
+    EXPECT_EQ(stored.Password.str(), "secret");
+    EXPECT_EQ(stored.DocColors.ColorStyle, "BGCOLOR=\"#FFFFFF\" TEXT=\"#000080\" ");
+    EXPECT_EQ(stored.Root, root);
+    // The same project stays current; the frame is not switched.
+    EXPECT_TRUE(frame.calls.empty());
+}
+
+TEST_F(ProjectManTest, ColourBoxAsksForTheColourAndUncheckingResetsIt)
+{
+    makeProjects({"One"});
+    auto d = open();
+    d->TabbedNotebook1->setCurrentIndex(2);
+    prompts.answerColor({0x00FF0000, {}});
+    QTest::mouseClick(d->LinkCheckBox, Qt::LeftButton, {}, QPoint(5, d->LinkCheckBox->height() / 2));
+    EXPECT_TRUE(d->LinkCheckBox->isChecked());
+    EXPECT_EQ(d->LinkLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    // A cancelled colour dialog keeps the box checked and the colour shown.
+    prompts.cancel();
+    d->ColorLabelClick(bcLink);
+    EXPECT_TRUE(d->LinkCheckBox->isChecked());
+    d->BuildBodyStyle();
+    EXPECT_EQ(d->StyleText, "LINK=\"#0000FF\" ");
+    QTest::mouseClick(d->LinkCheckBox, Qt::LeftButton, {}, QPoint(5, d->LinkCheckBox->height() / 2));
+    EXPECT_EQ(d->LinkLabel->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    d->BuildBodyStyle();
+    EXPECT_EQ(d->StyleText, "");
+}
+
+TEST_F(ProjectManTest, BrowsingAnotherProjectAndCancellingKeepsTheActiveOne)
+{
+    makeProjects({"One", "Two", "Three"});
+    auto d = open();
+    EXPECT_EQ(d->ComboBox1->count(), 3);
+    EXPECT_EQ(d->ComboBox1->currentText(), "One");
+    d->ComboBox1->setCurrentIndex(2);
+    d->ComboBox1Change(2);
+    EXPECT_EQ(frame.project.CurrentProject, 3);
+    EXPECT_EQ(d->EmailEdit->text(), "Three@example.org");
+    d->reject();
+    EXPECT_EQ(frame.project.CurrentProject, 1);
+    EXPECT_EQ(frame.project.Name, "One");
+    EXPECT_EQ(config().ReadInteger("Sitevane", "CurrentProject", 0), 1);
+    EXPECT_TRUE(frame.calls.empty());
+}
+
+TEST_F(ProjectManTest, ChosenProjectIsActivatedOnOk)
+{
+    makeProjects({"One", "Two"});
+    auto d = open();
+    d->ComboBox1Change(1);
+    d->BitBtn1Click();
+    EXPECT_EQ(config().ReadInteger("Sitevane", "CurrentProject", 0), 2);
+    EXPECT_EQ(frame.project.CurrentProject, 2);
+    EXPECT_EQ(frame.project.PreviousProject, 2);
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"OpenFileDialogDir " + root + "2/", "OpenProject 2"}));
+}
+
+TEST_F(ProjectManTest, ChangedSettingsAreOfferedForSavingWhenAnotherProjectIsChosen)
+{
+    makeProjects({"One", "Two"});
+    auto d = open();
+    typeInto(d->WWWEdit, "http://example.org");
+    prompts.answer(mrYes);
+    d->ComboBox1Change(1);
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Settings for \"One\" have changed. Save the new settings?"});
+    EXPECT_FALSE(d->Changed);
+    d->reject();
+    TRootDir stored;
+    stored.IniFile = frame.project.IniFile;
+    stored.LoadProject(1);
+    EXPECT_EQ(stored.WWW.str(), "http://example.org") << "a Yes while browsing stays saved";
+}
+
+TEST_F(ProjectManTest, NewProjectWithoutRootIsRefusedAndTheDialogKeepsItsInput)
+{
+    makeProjects({"One"});
+    auto d = open();
+    prompts.answerInput("Fresh");
+    d->NewButtonClick();
+    EXPECT_EQ(d->ComboTag, 2);
+    EXPECT_EQ(d->RootEdit->text(), "");
+    EXPECT_EQ(d->HTMLEdit->text(), "Project_Root:\\");
+    typeInto(d->EmailEdit, "fresh@example.org");
+    d->BitBtn1Click();
+    EXPECT_EQ(prompts.texts().back(), "No Project Root Directory was given.");
+    EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+    EXPECT_EQ(d->EmailEdit->text(), "fresh@example.org");
+    EXPECT_FALSE(config().SectionExists("Project2"));
+    d->reject();
+    EXPECT_EQ(frame.project.CurrentProject, 1);
+    EXPECT_EQ(frame.project.Name, "One");
+    EXPECT_EQ(config().ReadInteger("Sitevane", "CurrentProject", 0), 1);
+}
+
+TEST_F(ProjectManTest, FirstProjectIsCreatedStoredAndShownInTheFrame)
+{
+    IniFile(frame.project.IniFile).WriteInteger("Sitevane", "CurrentProject", 0);
+    frame.project.LoadGlobal();
+    prompts.clear();
+    auto d = open();
+    EXPECT_EQ(d->ComboBox1->count(), 0);
+    EXPECT_FALSE(d->TabbedNotebook1->isEnabled()) << "nothing to store the pages into";
+    d->RootEditClick();
+    EXPECT_EQ(d->RootEdit->text(), "");
+    EXPECT_FALSE(config().SectionExists("Project0"));
+
+    prompts.answerInput("First");
+    d->NewButtonClick();
+    EXPECT_TRUE(d->TabbedNotebook1->isEnabled());
+    prompts.answerFiles({root + "/"});
+    QTest::mouseClick(d->RootEdit, Qt::LeftButton);
+    EXPECT_EQ(d->RootEdit->text().toStdString(), root + "/");
+    d->BitBtn1Click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(config().ReadInteger("Sitevane", "CurrentProject", 0), 1);
+    EXPECT_EQ(config().ReadInteger("Sitevane", "ProjectCount", 0), 1);
+    EXPECT_EQ(config().ReadString("Project1", "Name", ""), "First");
+    EXPECT_EQ(config().ReadString("Project1", "Root", ""), root) << "one trailing separator goes";
+    EXPECT_FALSE(frame.project.NoProject);
+    ASSERT_FALSE(frame.calls.empty());
+    EXPECT_EQ(frame.calls.back(), "ShowProjectMenuItems");
+    EXPECT_EQ(frame.calls[1], "OpenProject 1");
+}
+
+TEST_F(ProjectManTest, NewRootDropsTheFileListsOnlyWhenItIsStored)
+{
+    makeProjects({"One"});
+    frame.project.AddToFileLists("index.htm");
+    const std::string lists = listFile();
+    auto d = open();
+
+    prompts.answer(mrNo);
+    d->RootEditClick();
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{
+                                   "Changing the Project_Root will have serious repercussions. Continue?"});
+    EXPECT_FALSE(d->Changed);
+
+    prompts.answer(mrYes).cancel();
+    d->RootEditClick();
+    EXPECT_TRUE(fs::exists(lists)) << "the chooser was cancelled";
+    EXPECT_EQ(d->RootEdit->text().toStdString(), root);
+
+    fs::create_directories(base / "other");
+    prompts.answer(mrYes).answerFiles({(base / "other").string()});
+    d->RootEditClick();
+    EXPECT_TRUE(fs::exists(lists)) << "nothing is stored yet";
+    d->BitBtn1Click();
+    EXPECT_FALSE(fs::exists(lists));
+    EXPECT_NE(fileBytes(changeFileExt(lists, ".BAK")).find("index.htm"), std::string::npos);
+    EXPECT_EQ(config().ReadString("Project1", "Root", ""), (base / "other").string());
+}
+
+TEST_F(ProjectManTest, SubFoldersAndImageOutsideTheRootAreRefused)
+{
+    makeProjects({"One"});
+    fs::create_directories(root + "/html");
+    fs::create_directories(root + "-old/html");
+    auto d = open();
+
+    prompts.answerFiles({root + "-old/html"});
+    d->AdvancedSectionClick(d->HTMLEdit);
+    EXPECT_EQ(d->HTMLEdit->text(), "Project_Root:\\");
+    EXPECT_EQ(prompts.shown().back().type, mtError);
+
+    prompts.answerFiles({root + "/html"});
+    QTest::keyClick(d->ImagesEdit, Qt::Key_A);
+    EXPECT_EQ(d->ImagesEdit->text(), "Project_Root:\\html");
+
+    prompts.answerFiles({root + "/html/Back.GIF"});
+    d->BGImageEditClick();
+    EXPECT_EQ(d->BGImageEdit->text(), "Project_Root:\\html\\Back.GIF") << "the case of the name is kept";
+    EXPECT_TRUE(d->BGImageCheckBox->isChecked());
+    d->BitBtn1Click();
+    TRootDir stored;
+    stored.IniFile = frame.project.IniFile;
+    stored.LoadProject(1);
+    EXPECT_EQ(stored.Images, "html");
+    EXPECT_EQ(stored.HTML, "");
+    EXPECT_EQ(stored.DocColors.ImageStyle, "html\\Back.GIF");
+}
+
+TEST_F(ProjectManTest, RenameChangesTheNameAtTheNextStore)
+{
+    makeProjects({"One"});
+    auto d = open();
+    prompts.answerInput("Renamed");
+    QTest::keyClick(d->ComboBox1, Qt::Key_R);
+    EXPECT_EQ(d->ComboBox1->currentText(), "Renamed");
+    EXPECT_EQ(prompts.shown().back().caption, "Rename Project Name");
+    EXPECT_TRUE(d->Changed);
+    d->BitBtn1Click();
+    EXPECT_EQ(config().ReadString("Project1", "Name", ""), "Renamed");
+}
+
+TEST_F(ProjectManTest, FolderChooserMakesNewFoldersInsideTheCurrentOne)
+{
+    TDefaultDir chooser;
+    chooser.SetDirectory(root);
+    EXPECT_EQ(chooser.Label1->text().toStdString(), root);
+    prompts.answerInput("a/b");
+    chooser.BitBtn3Click();
+    EXPECT_TRUE(fs::is_directory(root + "/a/b"));
+    EXPECT_EQ(chooser.Directory(), root + "/a/b");
+    EXPECT_EQ(prompts.shown().back().caption, root);
+
+    chooser.SetDirectory(root);
+    ASSERT_EQ(chooser.DirectoryListBox1->count(), 2);
+    EXPECT_EQ(chooser.DirectoryListBox1->item(1)->text(), "a");
+    chooser.DirectoryListBox1->setCurrentRow(1);
+    QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Return);
+    EXPECT_EQ(chooser.Directory(), root + "/a");
+
+    putFile(root + "/a/file", "x");
+    prompts.answerInput("file");
+    chooser.BitBtn3Click();
+    EXPECT_EQ(prompts.texts().back(), "Unexpected error.");
+    EXPECT_EQ(chooser.Directory(), root + "/a");
+}
+
+} // namespace
+} // namespace velanu::test
