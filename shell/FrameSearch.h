@@ -1,0 +1,49 @@
+#pragma once
+// The search commands put on the frame: the Search menu, the replace panel's
+// buttons and the walk's view of the frame's children and project.
+#include "shell/ProjectSearch.h"
+#include "shell/SearchHost.h"
+
+#include <QObject>
+
+namespace velanu {
+
+class TFrameForm;
+
+class TFrameSearch : public QObject, public TSearchHost {
+    Q_OBJECT
+public:
+    // Parented to the frame, which frees it.
+    explicit TFrameSearch(TFrameForm& frame);
+
+    TSearchState& SearchState() override { return state_; }
+    std::vector<THTMLEditor*> Editors() override;
+    THTMLEditor* ActiveEditor() override;
+    void ActivateEditor(THTMLEditor* editor) override;
+    THTMLEditor* EditorOf(const std::string& fileName) override;
+    std::vector<TProjectFile> ProjectFiles() override;
+    bool CheckFile(const std::string& fileName) override;
+    THTMLEditor* OpenFileInChild(const std::string& fileName) override;
+    void FileReplacedOnDisk(const TProjectFile& file) override;
+    TFastReplacer& Replacer() override;
+    bool ReplaceSectionVisible() override;
+    void ShowReplaceSection(bool show) override;
+    bool AbortRequested() override;
+    QWidget* DialogParent() override;
+
+protected:
+    // Alt+R in a child while the replace panel waits is its Replace button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TFrameForm& frame_;
+    TSearchState state_;
+
+public:
+    TProjectSearch Search{*this};
+};
+
+// The frame's search, made on first use.
+TFrameSearch& FrameSearch(TFrameForm& frame);
+
+} // namespace velanu
