@@ -306,4 +306,14 @@ bool TMakeForm::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+void ShowFileAssembly(TSiteFrame& frame)
+{
+    frame.HideFrame();
+    {
+        TMakeForm dialog(frame, frame.DialogParent());
+        dialog.exec();
+    }
+    frame.ShowFrame();
+}
+
 } // namespace velanu

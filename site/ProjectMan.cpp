@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -210,7 +211,9 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
     OpeningProject = project_.CurrentProject;
     if (project_.CurrentProject != 0) {
         ComboTag = project_.CurrentProject;
-        for (const auto& name : ReadProjectNames(project_.IniFile, project_.ProjectCount))
+        // A hand-edited count below the current number still lists it.
+        const int count = std::max(project_.ProjectCount, project_.CurrentProject);
+        for (const auto& name : ReadProjectNames(project_.IniFile, count))
             ComboBox1->addItem(q(name));
         ComboBox1->setCurrentIndex(ComboTag - 1);
         LoadProject();
@@ -551,6 +554,12 @@ bool TProjectMan::eventFilter(QObject* watched, QEvent* event)
             }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void ShowProjectManager(TSiteFrame& frame)
+{
+    TProjectMan dialog(frame, frame.DialogParent());
+    dialog.exec();
 }
 
 } // namespace velanu

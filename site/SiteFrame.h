@@ -30,6 +30,14 @@ public:
                                  std::string& chosen) = 0;
     // Shows a file (its full name) in the browsers.
     virtual void Test(const std::string& fileName) = 0;
+    // The frame steps aside while the assembly builder is shown.
+    virtual void HideFrame() {}
+    virtual void ShowFrame() {}
 };
+
+// The frame's commands: each creates its dialog parented to the frame,
+// shows it modally and frees it.
+void ShowProjectManager(TSiteFrame& frame);
+void ShowFileAssembly(TSiteFrame& frame);
 
 } // namespace velanu

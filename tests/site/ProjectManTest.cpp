@@ -1,8 +1,10 @@
 #include "platform/SafeSave.h"
 #include "shell/model/ConfigFile.h"
+#include "site/MakeForm.h"
 #include "site/ProjectMan.h"
 #include "tests/site/SiteFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace velanu::test {
 namespace {
@@ -221,6 +224,27 @@ TEST_F(ProjectManTest, NewProjectWithoutRootIsRefusedAndTheDialogKeepsItsInput)
     EXPECT_EQ(config().ReadInteger("Sitevane", "CurrentProject", 0), 1);
 }
 
+TEST_F(ProjectManTest, SettingsThatCannotBeStoredKeepTheDialogOnTheirProject)
+{
+    makeProjects({"One"});
+    auto d = open();
+    prompts.answerInput("Fresh");
+    d->NewButtonClick();
+    typeInto(d->EmailEdit, "fresh@example.org");
+    prompts.answer(mrYes);
+    d->ComboBox1->setCurrentIndex(0);
+    d->ComboBox1Change(0);
+    EXPECT_EQ(prompts.texts().back(), "No Project Root Directory was given.");
+    EXPECT_EQ(d->ComboTag, 2);
+    EXPECT_EQ(d->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(d->EmailEdit->text(), "fresh@example.org");
+    // Answered No, the edits are dropped and the other project is shown.
+    prompts.answer(mrNo);
+    d->ComboBox1Change(0);
+    EXPECT_EQ(d->ComboTag, 1);
+    EXPECT_EQ(d->EmailEdit->text(), "One@example.org");
+}
+
 TEST_F(ProjectManTest, FirstProjectIsCreatedStoredAndShownInTheFrame)
 {
     IniFile(frame.project.IniFile).WriteInteger("Sitevane", "CurrentProject", 0);
@@ -319,6 +343,36 @@ TEST_F(ProjectManTest, RenameChangesTheNameAtTheNextStore)
     EXPECT_TRUE(d->Changed);
     d->BitBtn1Click();
     EXPECT_EQ(config().ReadString("Project1", "Name", ""), "Renamed");
+}
+
+TEST_F(ProjectManTest, FrameCommandsShowTheDialogsModallyAndComeBack)
+{
+    makeProjects({"One"});
+    QWidget parentWindow;
+    struct Frame : SiteFrame {
+        QWidget* parent = nullptr;
+        QWidget* DialogParent() override { return parent; }
+        void HideFrame() override { calls.push_back("Hide"); }
+        void ShowFrame() override { calls.push_back("Show"); }
+    } modalFrame;
+    modalFrame.parent = &parentWindow;
+    modalFrame.project.IniFile = frame.project.IniFile;
+    modalFrame.project.LoadGlobal();
+    std::vector<std::string> seen;
+    auto closeModal = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            seen.push_back(w->windowTitle().toStdString() + (w->parentWidget() == &parentWindow ? " on the frame" : ""));
+            static_cast<QDialog*>(w)->reject();
+        });
+    };
+    closeModal();
+    ShowProjectManager(modalFrame);
+    closeModal();
+    ShowFileAssembly(modalFrame);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Project Manager on the frame", "Assembly Assistent on the frame"}));
+    EXPECT_EQ(modalFrame.calls, (std::vector<std::string>{"Hide", "Show"}));
 }
 
 TEST_F(ProjectManTest, FolderChooserMakesNewFoldersInsideTheCurrentOne)
