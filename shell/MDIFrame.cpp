@@ -2,6 +2,7 @@
 
 #include "shell/About.h"
 #include "shell/Ed_set.h"
+#include "shell/FrameSearch.h"
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
 #include "shell/model/ConfigFile.h"
@@ -109,6 +110,7 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
 
     EnableFileCommands(TEditForm::HasEditor);
     FormCreate();
+    FrameSearch(*this);   // the Search menu and the replace panel
 }
 
 void TFrameForm::EnableFileCommands(bool on)

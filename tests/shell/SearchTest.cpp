@@ -54,7 +54,10 @@ protected:
     TFrameForm& begin()
     {
         TFrameForm& f = start();
-        search_ = &FrameSearch(f);
+        // The frame puts its search on the Search menu itself.
+        search_ = f.findChild<TFrameSearch*>("FrameSearch");
+        EXPECT_NE(search_, nullptr);
+        if (!search_) search_ = &FrameSearch(f);
         prompts_.clear();
         return f;
     }
@@ -146,6 +149,7 @@ TEST_F(SearchTest, DialogsFillTheSearchStateAndTheOptionsWord)
     project({{"a.htm", "<P>Word word WORD</P>"}});
     TFrameForm& f = begin();
     TEditForm* a = open("a.htm");
+    for (QAction* c : {f.Find2, f.FindNext1, f.Replace2, f.GotoLine1}) EXPECT_TRUE(c->isEnabled());
 
     find("word", 0, /*matchCase=*/false);
     EXPECT_EQ(state().SearchOptions, 0x0001);
