@@ -227,9 +227,11 @@ TBigEditor::TEditAnchor TBigEditor::BeginEdit(int32_t Pos, bool OneLine) {
   a.LineStart = LineOffset;
   a.Index = LineIndex;
   a.Offset = LineOffset;
+  a.Page = LinePage;
   if (PrevViewLine()) {
     a.Index = LineIndex;
     a.Offset = LineOffset;
+    a.Page = LinePage;
     a.PrevNext = NextLineOffset;
   }
   return a;
@@ -247,7 +249,8 @@ void TBigEditor::AfterEdit(const TEditAnchor& A, int32_t Caret) {
   const bool aboveChanged = A.PrevNext >= 0 && NextLineOffset != A.PrevNext;
   if (A.OneLine && !aboveChanged && OneRowEdit(A, Caret))
     return;
-  TextChangedFrom(aboveChanged || A.PrevNext < 0 ? A.Offset : A.LineStart);
+  // Counting goes on from the anchor, whose number and page are known.
+  InvalidateFormattingAt(A.Offset, A.Index, A.Page);
   WidenTo(LinePixels);
   const int32_t firstRow = Max(0, A.Index - TopLine + (aboveChanged || A.PrevNext < 0 ? 0 : 1));
   if (HandleAllocated())

@@ -111,6 +111,7 @@ protected:
     int32_t LineStart = 0;
     int32_t PrevNext = -1; // where the line above ended, -1 when none
     int32_t LineNext = 0;  // where the edited line ended
+    int32_t Page = 1;
     int32_t Pos = 0;
     int32_t SizeBefore = 0;
     bool OneLine = false;  // the edit stays within one line's characters

@@ -347,6 +347,24 @@ void TLineCursor::InvalidateFormatting(int32_t Offset) {
   LineNosUnknown = true;
 }
 
+void TLineCursor::InvalidateFormattingAt(int32_t Offset, int32_t Line, int32_t Page) {
+  if (FormatDepth > 0)
+    return;
+  if (Offset < 1 || LineNosUnknown || Offset >= FormatOffset) {
+    InvalidateFormatting(Offset);
+    return;
+  }
+  FormatOffset = Offset;
+  FormatLine = Line;
+  PageCount = Max(1, Page);
+  while (!HardBreaks.empty() && HardBreaks.back() > Line)
+    HardBreaks.pop_back();
+  CursorSection = static_cast<int32_t>(HardBreaks.size()) - 1;
+  FormatBreakKind = BreakKindOf(Line, CursorSection);
+  FormatDone = false;
+  LineNosUnknown = true;
+}
+
 void TLineCursor::EstimateLineCount() {
   if (FormatDone)
     return;

@@ -117,6 +117,9 @@ public:
   // --- formatter ---
   void FormatLines();
   void InvalidateFormatting(int32_t Offset);
+  // The text changed after the line start Offset, whose line number and
+  // page are known: counting goes on from that line instead of the top.
+  void InvalidateFormattingAt(int32_t Offset, int32_t Line, int32_t Page);
   void EstimateLineCount();
   void RestartFormatting();
   void CountPage();

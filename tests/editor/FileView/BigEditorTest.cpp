@@ -266,6 +266,8 @@ TEST_F(BigEditorTest, TypingKeepsTheCountAndRewrapsWhereLinesChange) {
   Ed->NewLine();
   Ed->BackSpace();
   Ed->BackSpace();
+  // Lines joined above the caret: counting resumes there, not at the top.
+  EXPECT_GT(Ed->FormatOffset, 3000);
   const int32_t caret = Caret();
   formatAll();
   auto [kept, counted] = recount();
