@@ -343,7 +343,8 @@ void TBigEditor::TypeChar(char Ch) {
     Buffer->Insert(&Ch, pos, 1);
   else
     Buffer->OverwriteChar(pos, Ch);
-  AfterEdit(a, pos + 1);
+  // A write-protected text that skipped the change keeps the caret too.
+  AfterEdit(a, GetReadOnly() ? pos : pos + 1);
 }
 
 void TBigEditor::InsertText(const std::string& S) {
@@ -362,8 +363,9 @@ void TBigEditor::NewLine() {
     return;
   const int32_t pos = PrepareInsert();
   const TEditAnchor a = BeginEdit(pos);
+  const int32_t before = Buffer->Size();
   Buffer->Insert("\r\n", pos, 2);
-  AfterEdit(a, pos + 2);
+  AfterEdit(a, pos + (Buffer->Size() - before));
 }
 
 // --- deletion ---

@@ -323,6 +323,20 @@ TEST_F(BigEditorTest, ReadOnlyTextRefusesTyping) {
   EXPECT_THROW(Ed->DeleteChar(), EWriteProtectError);
   EXPECT_FALSE(Ed->State & stBusy);
   EXPECT_EQ(Text(), "abc");
+
+  // With a handler the refusal is reported to it, and nothing moves.
+  int refused = 0;
+  Ed->SetOnWriteProtect([&](TTextBuffer*) { ++refused; });
+  Ed->SetSelection(TPoint{}, TPoint{}, selNone);
+  Ed->GotoOffset(1, false);
+  for (bool insert : {true, false}) {
+    Ed->SetInsertOn(insert);
+    Ed->TypeChar('X');
+    Ed->NewLine();
+  }
+  EXPECT_EQ(refused, 4);
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(Caret(), 1);
 }
 
 } // namespace
