@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -422,6 +423,64 @@ TEST_F(SearchTest, ABadEscapeStopsAReplaceBeforeAnythingChanges)
     EXPECT_EQ(textOf(a), "x");
     EXPECT_EQ(read("Site/b.htm"), "x");
     EXPECT_EQ(frame_->ChildCount(), 1);
+}
+
+TEST_F(SearchTest, PromptedReplaceOverTheProjectMovesIntoUnopenedFiles)
+{
+    project({{"a.htm", "one x"}, {"b.htm", "no hit"}, {"c.htm", "x\r\nx"}});
+    TFrameForm& f = begin();
+    TEditForm* a = open("a.htm");
+
+    replace("x", "y", 2, /*prompt=*/true);
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(f.ActiveChild(), a);
+    press("ReplaceButton");
+    // Past a's last hit the walk opens the next file holding one.
+    EXPECT_EQ(textOf(a), "one y");
+    TEditForm* c = child("c.htm");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(f.ActiveChild(), c);
+    EXPECT_EQ(selected(c), "x");
+    EXPECT_EQ(child("b.htm"), nullptr);
+    EXPECT_TRUE(panelShown());
+    press("SkipButton");
+    EXPECT_EQ(c->Editor->CaretLine, 1);
+    press("ReplaceButton");
+    EXPECT_EQ(textOf(c), "x\r\ny");
+    EXPECT_EQ(messages(), (std::vector<std::string>{notFound("x")}));
+    EXPECT_FALSE(panelShown());
+    // Nothing went to disk: the changes wait in their windows.
+    EXPECT_EQ(read("Site/a.htm"), "one x");
+    EXPECT_EQ(read("Site/c.htm"), "x\r\nx");
+}
+
+TEST_F(SearchTest, EscapeStopsAProjectReplaceBetweenFiles)
+{
+    project({{"a.htm", "old"}, {"b.htm", "old"}});
+    put("notes.txt", "nothing");
+    TFrameForm& f = begin();
+    f.OpenFileChild(file("notes.txt"), 0);
+    settle();
+    TEditForm* a = f.ActiveChild();
+    ASSERT_NE(a, nullptr);
+    TSearchState& s = state();
+    s.SearchScope = 2;
+    s.SearchText = "old";
+    s.ReplaceText = "new";
+    s.SearchOptions = 0x0221;
+    s.SearchFileIndex = 0;
+    f.ReplaceSection->setVisible(true);
+    a->Editor->setFocus();
+    QCoreApplication::postEvent(a->Editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(a->Editor, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    search_->Search.ReplaceAllInProject();
+    settle();
+    EXPECT_EQ(read("Site/a.htm"), "old");
+    EXPECT_FALSE(exists("Site/a.bak"));
+    EXPECT_EQ(read("Site/b.htm"), "old");
+    EXPECT_FALSE(exists("Site/b.bak"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(panelShown());
 }
 
 // Stops the walk once the disk engine reaches the named file.
