@@ -345,6 +345,28 @@ TEST_F(SearchTest, ReplaceAllOverTheProjectWritesUnopenedFilesAndLeavesChildrenU
     EXPECT_FALSE(panelShown());
 }
 
+TEST_F(SearchTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStillReplaced)
+{
+    project({{"a.htm", "old a"}, {"b.htm", "old b"}});
+    put("P1.INI", read("P1.INI") + "[NewHTML]\r\n");
+    std::filesystem::create_directories(file("Site/a.bak"));   // the backup cannot be made
+    put("elsewhere.txt", "");
+    TFrameForm& f = begin();
+    f.OpenFileChild(file("elsewhere.txt"), 0);
+    settle();
+    prompts_.clear();
+
+    replace("old", "new", 2, /*prompt=*/false);
+    EXPECT_EQ(read("Site/a.htm"), "old a");
+    EXPECT_EQ(read("Site/b.htm"), "new b");
+    EXPECT_EQ(read("Site/b.bak"), "old b");
+    EXPECT_EQ(f.Project->ReadFileList("NewHTML"), (std::vector<std::string>{"b.htm"}));
+    const std::vector<std::string> shown = messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rfind("These files were not changed:\n" + root_ + "/a.htm: ", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[1], notFound("old"));
+}
+
 TEST_F(SearchTest, PromptedReplaceGoesHitByHitWithThePanel)
 {
     project({{"a.htm", "cat cat cat cat"}});
