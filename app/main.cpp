@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 #include "shell/MDIFrame.h"
+#include "shell/PInstall.h"
 #include "platform/qt/QtPrompter.h"
 
 int main(int argc, char** argv)
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     // they are parented to whichever window is active.
     velanu::QtPrompter prompts;
     velanu::PrompterScope scope(prompts);
+    velanu::TFrameForm::SetInstallWizard(velanu::RunInstallWizard);
     auto* frame = new velanu::TFrameForm;
     prompts.setParentWidget(frame);
     QObject::connect(frame, &velanu::TFrameForm::Closed, &app, &QApplication::quit);

@@ -1,7 +1,9 @@
 #include "shell/About.h"
 
 #include <QFrame>
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,16 +33,34 @@ TAboutForm::TAboutForm(QWidget* parent)
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     title->setFont(big);
-    label("OrvekLabel", "Written by the Velanu developers");
+    QLabel* author = label("OrvekLabel", "Written by the Velanu developers",
+                           "Click and visit the author's home page");
     label("Label3", "He did all the programming and stuff.");
     label("Label4", "Special thanks");
-    label("PelkLabel", "to everyone who tested it");
+    QLabel* tester = label("PelkLabel", "to everyone who tested it",
+                           "Click and visit the tester's home page");
+    for (QLabel* link : {title, author, tester}) {
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+    }
     label("Label6", "Version 1.0 Beta 3e");
     auto* close = new QPushButton("OK", panel);
     close->setObjectName("BitBtn1");
     close->setDefault(true);
     col->addWidget(close, 0, Qt::AlignCenter);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && Test) {
+        const QString name = watched->objectName();
+        if (name == "Label1") Test(watched, ProductHomePage);
+        else if (name == "OrvekLabel") Test(watched, AuthorHomePage);
+        else if (name == "PelkLabel") Test(watched, TesterHomePage);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace velanu

@@ -1,6 +1,8 @@
 #include "shell/MDIFrame.h"
 
 #include "shell/About.h"
+#include "shell/Browpref.h"
+#include "shell/BrowserPreview.h"
 #include "shell/Ed_set.h"
 #include "shell/FrameSearch.h"
 #include "shell/MDIEdit.h"
@@ -192,7 +194,8 @@ void TFrameForm::BuildMenus()
     SaveFileAs1 = addItem(File2, "SaveFileAs1", "Save File &As...");
     CloseFile1 = addItem(File2, "CloseFile1", "&Close File");
     FileCaption4 = addSeparator(File2, "FileCaption4");
-    Test1 = pending(addItem(File2, "Test1", "&Test", QKeySequence("Ctrl+T")));
+    Test1 = addItem(File2, "Test1", "&Test", QKeySequence("Ctrl+T"));
+    connect(Test1, &QAction::triggered, this, &TFrameForm::Test1Click);
     Upload1 = pending(addItem(File2, "Upload1", "&Upload..."));
     FileCaption5 = addSeparator(File2, "FileCaption5");
     Exit2 = addItem(File2, "Exit2", "E&xit");
@@ -319,7 +322,8 @@ void TFrameForm::BuildMenus()
 
     Options2 = bar->addMenu("&Options");
     Options2->setObjectName("Options2");
-    Browsers2 = pending(addItem(Options2, "Browsers2", "&Browsers..."));
+    Browsers2 = addItem(Options2, "Browsers2", "&Browsers...");
+    connect(Browsers2, &QAction::triggered, this, &TFrameForm::Browsers1Click);
     Font1 = addItem(Options2, "Font1", "&Font...");
     Editor2 = addItem(Options2, "Editor2", "&Editor...");
     addSeparator(Options2);
@@ -366,7 +370,8 @@ void TFrameForm::BuildMenus()
 
     Help2 = bar->addMenu("&Help");
     Help2->setObjectName("Help2");
-    Index1 = pending(addItem(Help2, "Index1", "&Index"));
+    Index1 = addItem(Help2, "Index1", "&Index");
+    connect(Index1, &QAction::triggered, this, &TFrameForm::Index1Click);
     QMenu* hint = Help2->addMenu("&Hint");
     hint->setObjectName("Hint1");
     English1 = addItem(hint, "English1", "&English");
@@ -414,7 +419,8 @@ void TFrameForm::BuildToolbar()
     EraseButton = addButton(EditSection, "EraseButton", "Erase", "Remove tags", 5);
     TestButton = addButton(EditSection, "TestButton", "Test", "Test");
     FTPButton = addButton(EditSection, "FTPButton", "FTP", "Upload");
-    for (QToolButton* b : {TestButton, FTPButton}) b->setEnabled(false);
+    FTPButton->setEnabled(false);
+    connect(TestButton, &QToolButton::clicked, this, &TFrameForm::Test1Click);
     connect(FileButton1, &QToolButton::clicked, this, &TFrameForm::AddFile1Click);
     connect(FileButton2, &QToolButton::clicked, this, &TFrameForm::NewProjectFile1Click);
     connect(FileButton3, &QToolButton::clicked, this, &TFrameForm::OpenProjectFile1Click);
@@ -1022,12 +1028,57 @@ void TFrameForm::Editor1Click()
 void TFrameForm::About1Click()
 {
     TAboutForm about(this);
+    about.Test = [this](QObject* sender, const std::string& address) { Test(sender, address); };
     about.exec();
 }
 
 void TFrameForm::HintSectionClick(QObject* sender)
 {
     prompter().MessageDlg(sender == Dutch1 ? kHintDutch : kHintEnglish, mtInformation, mbOK);
+}
+
+// ---- Browser preview ------------------------------------------------------
+
+TBrowserSettings TFrameForm::BrowserSettings() const
+{
+    TBrowserSettings b;
+    b.RunNetscape = RunNetscape;
+    b.RunExplorer = RunExplorer;
+    b.RunMosaic = RunMosaic;
+    b.NetscapePath = NetscapePath;
+    b.ExplorerPath = ExplorerPath;
+    b.MosaicPath = MosaicPath;
+    return b;
+}
+
+void TFrameForm::Test(QObject*, const std::string& fileName)
+{
+    velanu::Test(BrowserSettings(), fileName);
+}
+
+void TFrameForm::Test1Click()
+{
+    TEditForm* child = ActiveChild();
+    if (!child) return;
+    child->Save1Click();
+    // A save as that was cancelled leaves no name to show.
+    if (!child->FileName.empty()) Test(Test1, child->FileName);
+}
+
+void TFrameForm::Index1Click() { Test(Index1, HelpIndexFile()); }
+
+void TFrameForm::Browsers1Click()
+{
+    TBrowserForm browsers(BrowserSettings(), IniFileName(), this);
+    browsers.OnSave = [this](TBrowserForm&, const TBrowserSettings& b) {
+        RunNetscape = b.RunNetscape;
+        RunExplorer = b.RunExplorer;
+        RunMosaic = b.RunMosaic;
+        NetscapePath = b.NetscapePath;
+        ExplorerPath = b.ExplorerPath;
+        MosaicPath = b.MosaicPath;
+    };
+    browsers.exec();
 }
 
 } // namespace velanu

@@ -31,6 +31,7 @@ class TEditForm;
 class TBasicTags;
 class TFastReplacer;
 class TRootDir;
+struct TBrowserSettings;
 
 class TFrameForm : public QMainWindow {
     Q_OBJECT
@@ -166,6 +167,12 @@ public:
     void UndoRedoClick(QObject* sender);
     void Editor1Click();
     void About1Click();
+    // Shows a file or an "http://" address in the enabled browsers.
+    void Test(QObject* sender, const std::string& fileName);
+    TBrowserSettings BrowserSettings() const;
+    void Test1Click();
+    void Index1Click();
+    void Browsers1Click();
     void HintSectionClick(QObject* sender);
     void OptionsClick(QObject* sender);
 

@@ -149,15 +149,14 @@ TEST_F(FrameMenuTest, EditingItemsFollowShowEditItems)
 TEST_F(FrameMenuTest, CommandsOfLaterWorkAreShownDisabled)
 {
     TFrameForm& f = start();
-    for (const char* name : {"ProjectManager1", "Test1", "Upload1", "Browsers2", "FileAssembly2",
-                             "BasicStructure1", "Table3", "Index1", "Bold1", "URL1"}) {
+    for (const char* name : {"ProjectManager1", "Upload1", "FileAssembly2",
+                             "BasicStructure1", "Table3", "Bold1", "URL1"}) {
         QAction* a = f.action(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
     }
     EXPECT_EQ(f.action("Bold1")->shortcut(), QKeySequence("Ctrl+B"));
     EXPECT_EQ(f.action("aSize21")->property("Tag").toInt(), -2);
-    EXPECT_FALSE(f.button("TestButton")->isEnabled());
 }
 
 TEST_F(FrameMenuTest, HelpHintsAndExit)
