@@ -6,6 +6,7 @@
 #include "shell/MDIFrame.h"
 #include "shell/model/ConfigFile.h"
 #include "shell/model/Prodata.h"
+#include "site/DefaultDir.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -383,8 +384,7 @@ void TInstallForm::BrowserButtonClick(QObject* sender)
 
 void TInstallForm::HomepageDirBtnClick()
 {
-    std::optional<std::string> folder =
-        prompter().ChooseFolder("Default Directories", native(HomepageDirLabel->text()));
+    std::optional<std::string> folder = ChooseDefaultDir(this, native(HomepageDirLabel->text()));
     if (folder && !folder->empty()) SetRoot(*folder);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "shell/PInstall.h"
 #include "shell/model/Prodata.h"
+#include "site/DefaultDir.h"
 #include "tests/support/RecordingProgram.h"
 
 #include <QDragEnterEvent>
@@ -212,9 +213,13 @@ TEST_F(InstallFormTest, DroppedFilesUnderTheRootAreListedUntilOneIsNot)
     EXPECT_TRUE(messages().empty());
 
     // The root may change afterwards; the list is read against the new one.
-    prompts_.answerFiles({home_ + "/Other"});
+    std::string offered;
+    DefaultDirScope chooser([&](const std::string& start) {
+        offered = start;
+        return std::optional<std::string>(home_ + "/Other");
+    });
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(prompts_.shown().back().caption, root);
+    EXPECT_EQ(offered, root);
     EXPECT_EQ(form.HomepageDirLabel->text().toStdString(), home_ + "/Other");
     EXPECT_EQ(form.HomepageDirLabel2->text().toStdString(), home_ + "/Other");
     drop(&form, {home_ + "/Other/g.htm"});
