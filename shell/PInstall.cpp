@@ -402,7 +402,7 @@ bool TInstallForm::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving the edit for another control of the wizard, not the window
     // losing the focus to another one.
-    if (watched == EmailEdit && event->type() == QEvent::FocusOut) {
+    if (watched == EmailEdit && event->type() == QEvent::FocusOut && isVisible()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EmailEditExit();
     }
