@@ -7,6 +7,7 @@
 #include "shell/FrameSearch.h"
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
+#include "shell/UserTagBar.h"
 #include "shell/model/ConfigFile.h"
 #include "editor/HtmlView/HTMLEditor.h"
 #include "shell/model/Prodata.h"
@@ -113,6 +114,7 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
     EnableFileCommands(TEditForm::HasEditor);
     FormCreate();
     FrameSearch(*this);   // the Search menu and the replace panel
+    FrameUserTags(*this);   // the user buttons and the tag tree window
 }
 
 void TFrameForm::EnableFileCommands(bool on)
