@@ -5,6 +5,7 @@
 #include "shell/BrowserPreview.h"
 #include "shell/Ed_set.h"
 #include "shell/FrameSearch.h"
+#include "shell/FrameSite.h"
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
 #include "shell/UserTagBar.h"
@@ -115,6 +116,7 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
     FormCreate();
     FrameSearch(*this);   // the Search menu and the replace panel
     FrameUserTags(*this);   // the user buttons and the tag tree window
+    FrameSite(*this);     // project manager, file assembly, upload
 }
 
 void TFrameForm::EnableFileCommands(bool on)

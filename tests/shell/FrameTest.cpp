@@ -149,8 +149,7 @@ TEST_F(FrameMenuTest, EditingItemsFollowShowEditItems)
 TEST_F(FrameMenuTest, CommandsOfLaterWorkAreShownDisabled)
 {
     TFrameForm& f = start();
-    for (const char* name : {"ProjectManager1", "Upload1", "FileAssembly2",
-                             "BasicStructure1", "Table3", "Bold1", "URL1"}) {
+    for (const char* name : {"BasicStructure1", "Table3", "Bold1", "URL1"}) {
         QAction* a = f.action(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;

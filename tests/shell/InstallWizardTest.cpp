@@ -226,6 +226,30 @@ TEST_F(InstallFormTest, DroppedFilesUnderTheRootAreListedUntilOneIsNot)
     EXPECT_EQ(form.Collected().back(), "g.htm");
 }
 
+TEST_F(InstallFormTest, ChangeDirectoryShowsTheFolderChooserAtTheRoot)
+{
+    TInstallForm form(withBrowser());
+    std::filesystem::create_directories(home_ + "/Site");
+    std::filesystem::create_directories(home_ + "/Pages");
+    std::string startedAt;
+    auto pick = [&](const std::string& folder, bool ok) {
+        QTimer::singleShot(50, [&, folder, ok] {
+            auto* chooser = dynamic_cast<TDefaultDir*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            startedAt = chooser->Directory();
+            chooser->SetDirectory(folder);
+            (ok ? chooser->BitBtn1 : chooser->BitBtn2)->click();
+        });
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    };
+    pick(home_ + "/Pages", false);
+    EXPECT_EQ(startedAt, home_ + "/Site");
+    EXPECT_EQ(form.HomepageDirLabel->text().toStdString(), home_ + "/Site") << "Cancel keeps the root";
+    pick(home_ + "/Pages", true);
+    EXPECT_EQ(form.HomepageDirLabel->text().toStdString(), home_ + "/Pages");
+    EXPECT_EQ(form.HomepageDirLabel2->text().toStdString(), home_ + "/Pages");
+}
+
 TEST_F(InstallFormTest, FinishWritesTheFirstProjectThatTheModelThenLoads)
 {
     TInstallForm form(withBrowser());

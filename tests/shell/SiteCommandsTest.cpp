@@ -1,0 +1,296 @@
+// The site commands reached from the frame's menus and tool bar: the project
+// manager, the file assembly builder and the upload manager.
+#include "ShellFixture.h"
+
+#include "platform/IniFile.h"
+#include "shell/FrameSite.h"
+#include "shell/MDIEdit.h"
+#include "editor/HtmlView/HTMLEditor.h"
+#include "shell/Str_dlg.h"
+#include "shell/model/Prodata.h"
+#include "site/DefaultDir.h"
+#include "site/MakeForm.h"
+#include "site/ProjectMan.h"
+#include "site/UploadForm.h"
+#include "tests/support/FtpServer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace velanu::test {
+namespace {
+
+// Runs Act on the first modal dialog of type T that comes up, once, while
+// the watch lives; Seen tells whether it came.
+template <class T>
+struct Watch {
+    explicit Watch(std::function<void(T&)> act) : act_(std::move(act))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* d = dynamic_cast<T*>(QApplication::activeModalWidget());
+            if (!d) return;
+            poll_.stop();
+            Seen = true;
+            act_(*d);
+        });
+        poll_.start(20);
+    }
+    bool Seen = false;
+
+private:
+    std::function<void(T&)> act_;
+    QTimer poll_;
+};
+
+class SiteCommandsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        root_ = file("site");
+        put("site/index.htm", "<HTML>index</HTML>");
+        put("site/news.htm", "<HTML>news</HTML>");
+        put("other/b.htm", "<HTML>b</HTML>");
+    }
+    // Two projects, the first current; each retains one open file.
+    void twoProjects(const std::string& ftp = {})
+    {
+        put("VELANU.INI",
+            "[Sitevane]\r\nCurrentProject=1\r\nProjectCount=2\r\nRetainOpenFiles=1\r\n\r\n"
+            "[Project1]\r\nName=Site\r\nRoot=" + root_ + "\r\n" + ftp +
+            "\r\n[Project2]\r\nName=Other\r\nRoot=" + file("other") + "\r\n\r\n"
+            "[OpenProject1Files]\r\n" + root_ + "/index.htm=\r\n\r\n"
+            "[OpenProject2Files]\r\n" + file("other/b.htm") + "=\r\n");
+        put("P1.INI", "[AllHTML]\r\nindex.htm=\r\nnews.htm=\r\n\r\n[NewHTML]\r\nnews.htm=\r\n");
+        put("P2.INI", "[AllHTML]\r\nb.htm=\r\n");
+    }
+    std::vector<std::string> openFiles() const
+    {
+        std::vector<std::string> out;
+        for (TEditForm* c : frame_->Children()) out.push_back(c->FileName);
+        return out;
+    }
+    std::vector<std::string> popupItems() const
+    {
+        std::vector<std::string> out;
+        for (QAction* a : frame_->ProjectsPopup->actions()) out.push_back(a->text().toStdString());
+        return out;
+    }
+
+    std::string root_;
+    DefaultDirScope folders_{[this](const std::string& start) {
+        return prompts_.ChooseFolder("Default Directories", start);
+    }};
+};
+
+TEST_F(SiteCommandsTest, ProjectManagerFromTheMenuMakesTheFirstProjectCurrent)
+{
+    TFrameForm& f = start();
+    ASSERT_TRUE(f.Project->NoProject);
+    EXPECT_FALSE(f.NewProjectFile1->isVisible());
+    ASSERT_TRUE(f.ProjectManager1->isEnabled());
+
+    bool frameShown = false;
+    Watch<TProjectMan> shown([&](TProjectMan& d) {
+        frameShown = f.isVisible();
+        prompts_.answerInput("First");
+        d.NewButtonClick();
+        prompts_.answerFiles({root_});
+        QTest::mouseClick(d.RootEdit, Qt::LeftButton);
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    });
+    f.ProjectManager1->trigger();
+    ASSERT_TRUE(shown.Seen);
+    EXPECT_TRUE(frameShown) << "the project manager does not hide the frame";
+
+    EXPECT_EQ(f.windowTitle().toStdString(), "Velanu [First]");
+    EXPECT_FALSE(f.Project->NoProject);
+    EXPECT_EQ(f.Project->CurrentProject, 1);
+    for (QAction* a : {f.NewProjectFile1, f.OpenProjectFile1, f.AddFile1, f.RemoveFile1})
+        EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+    EXPECT_EQ(popupItems(), (std::vector<std::string>{"First"}));
+    EXPECT_EQ(f.OpenFileDialogInitialDir, f.Project->GetHTMLDir());
+    EXPECT_EQ(IniFile(file("VELANU.INI")).ReadInteger("Sitevane", "CurrentProject", 0), 1);
+}
+
+TEST_F(SiteCommandsTest, FileAssemblyIsReachedOnlyWithACurrentProject)
+{
+    TFrameForm& f = start();
+    ASSERT_TRUE(f.Project->NoProject);
+    {
+        Watch<TMakeForm> refused([](TMakeForm& d) { d.reject(); });
+        prompts_.clear();
+        f.FileAssembly2->trigger();
+        settle();
+        EXPECT_FALSE(refused.Seen);
+        EXPECT_EQ(messages(), (std::vector<std::string>{"Sorry, you need to select a project first."}));
+    }
+
+    frame_.reset();
+    twoProjects();
+    TFrameForm& g = start();
+    bool hidden = false;
+    Watch<TMakeForm> shown([&](TMakeForm& d) {
+        hidden = !g.isVisible();
+        d.BitBtn2->click();
+    });
+    prompts_.clear();
+    g.FileAssembly2->trigger();
+    ASSERT_TRUE(shown.Seen);
+    EXPECT_TRUE(hidden) << "the frame steps aside while the builder is shown";
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SiteCommandsTest, SwitchingProjectsClosesTheChildrenAndReopensTheOtherProjectsFiles)
+{
+    twoProjects();
+    TFrameForm& f = start();
+    ASSERT_EQ(openFiles(), (std::vector<std::string>{root_ + "/index.htm"}));
+    ASSERT_EQ(popupItems(), (std::vector<std::string>{"Site", "Other"}));
+
+    Watch<TProjectMan> shown([](TProjectMan& d) {
+        d.ComboBox1->setCurrentIndex(1);
+        d.ComboBox1Change(1);
+        d.BitBtn1Click();
+    });
+    f.ProjectManager1->trigger();
+    ASSERT_TRUE(shown.Seen);
+    settle();
+
+    EXPECT_EQ(f.windowTitle().toStdString(), "Velanu [Other]");
+    EXPECT_EQ(openFiles(), (std::vector<std::string>{file("other/b.htm")}));
+    EXPECT_EQ(f.Project->OpenFiles, (std::vector<std::string>{file("other/b.htm")}));
+    EXPECT_EQ(f.ChildCount(), 1);
+    EXPECT_EQ(f.TabSet->count(), 1);
+    EXPECT_EQ(popupItems(), (std::vector<std::string>{"Site", "Other"})) << "rebuilt, not appended";
+    // The first project's open files are kept for its next turn.
+    const std::string ini = read("VELANU.INI");
+    EXPECT_NE(ini.find("[OpenProject1Files]\r\n" + root_ + "/index.htm=\r\n"), std::string::npos) << ini;
+    EXPECT_EQ(IniFile(file("VELANU.INI")).ReadInteger("Sitevane", "CurrentProject", 0), 2);
+
+    // And back: the first project's file comes again, the second's is kept.
+    Watch<TProjectMan> back([](TProjectMan& d) {
+        d.ComboBox1->setCurrentIndex(0);
+        d.ComboBox1Change(0);
+        d.BitBtn1Click();
+    });
+    f.ProjectManager1->trigger();
+    ASSERT_TRUE(back.Seen);
+    settle();
+    EXPECT_EQ(openFiles(), (std::vector<std::string>{root_ + "/index.htm"}));
+    EXPECT_EQ(f.windowTitle().toStdString(), "Velanu [Site]");
+}
+
+TEST_F(SiteCommandsTest, AFileBothProjectsRetainIsReopenedAfterTheSwitch)
+{
+    // Two projects on one folder, both with index.htm open when last left.
+    put("VELANU.INI",
+        "[Sitevane]\r\nCurrentProject=1\r\nProjectCount=2\r\nRetainOpenFiles=1\r\n\r\n"
+        "[Project1]\r\nName=Site\r\nRoot=" + root_ + "\r\n\r\n"
+        "[Project2]\r\nName=Mirror\r\nRoot=" + root_ + "\r\n\r\n"
+        "[OpenProject1Files]\r\n" + root_ + "/index.htm=\r\n\r\n"
+        "[OpenProject2Files]\r\n" + root_ + "/index.htm=\r\n");
+    TFrameForm& f = start();
+    ASSERT_EQ(openFiles(), (std::vector<std::string>{root_ + "/index.htm"}));
+    f.Project->LoadProject(2);
+    FrameSite(f).OpenProject();
+    settle();
+    EXPECT_EQ(f.windowTitle().toStdString(), "Velanu [Mirror]");
+    EXPECT_EQ(openFiles(), (std::vector<std::string>{root_ + "/index.htm"}));
+    EXPECT_EQ(f.Project->OpenFiles, (std::vector<std::string>{root_ + "/index.htm"}));
+}
+
+TEST_F(SiteCommandsTest, ModifiedChildOfTheOldProjectAsksBeforeItCloses)
+{
+    twoProjects();
+    TFrameForm& f = start();
+    ASSERT_EQ(f.ChildCount(), 1);
+    QWidget* editor = f.Children().front()->Editor;
+    QTest::keyClicks(editor, "x");
+    prompts_.clear();
+    prompts_.answer(mrNo);   // do not save
+    f.Project->LoadProject(2);
+    FrameSite(f).OpenProject();
+    settle();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Save Changes to 'index.htm'?"}));
+    EXPECT_EQ(read("site/index.htm"), "<HTML>index</HTML>");
+    EXPECT_EQ(openFiles(), (std::vector<std::string>{file("other/b.htm")}));
+}
+
+TEST_F(SiteCommandsTest, UploadAsksTheMaskedPasswordAndClearsTheChangedFilesOnOk)
+{
+    if (!FtpServer::Available()) GTEST_SKIP() << FtpServer::Missing;
+    QTemporaryDir serverHome;
+    FtpServer server;
+    ASSERT_TRUE(server.Start(serverHome.path().toStdString(), "webmaster", "s3cret-Pw")) << server.Error();
+    twoProjects("FTPAddress=127.0.0.1\r\nLoginName=webmaster\r\n");
+    TFrameForm& f = start();
+    ASSERT_EQ(f.ChildCount(), 1);   // the editing items and the FTP button are shown
+    ASSERT_TRUE(f.FTPButton->isVisible());
+    ASSERT_TRUE(f.FTPButton->isEnabled());
+
+    struct {
+        bool frameHidden = false, masked = false, okWithoutText = false;
+        std::string project, caption;
+    } seen;
+    Watch<TGetStringForm> password([&](TGetStringForm& d) {
+        seen.masked = d.PasswordMode();
+        seen.okWithoutText = d.BitBtn1->isEnabled();
+        seen.caption = d.windowTitle().toStdString();
+        QTest::keyClicks(d.Edit1, "s3cret-Pw");
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    });
+    Watch<TUploadForm> upload([&](TUploadForm& d) {
+        seen.frameHidden = !f.isVisible();
+        seen.project = d.ProjectPanel->text().toStdString();
+        d.Ftp1.FtpPort = server.Port();
+        d.Ftp1.Timeout = 10000;
+        QTimer::singleShot(0, &d, [&d] { QTest::mouseClick(d.Button1, Qt::LeftButton); });
+        auto* poll = new QTimer(&d);
+        QObject::connect(poll, &QTimer::timeout, &d, [&d, poll] {
+            if (d.Running() || d.Upload->count() > 0) return;
+            poll->stop();
+            QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+        });
+        poll->start(50);
+    });
+    QTest::mouseClick(f.FTPButton, Qt::LeftButton);
+    ASSERT_TRUE(upload.Seen);
+    ASSERT_TRUE(password.Seen);
+    EXPECT_TRUE(seen.frameHidden);
+    EXPECT_EQ(seen.project, "Site");
+    EXPECT_TRUE(seen.masked);
+    EXPECT_TRUE(seen.okWithoutText) << "an empty password is a valid answer";
+    EXPECT_EQ(seen.caption, "Password");
+    QFile sent(serverHome.filePath("news.html"));
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sent.readAll().toStdString(), "<HTML>news</HTML>");
+    EXPECT_TRUE(f.Project->ReadFileList(projectkeys::NewHTML).empty());
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(SiteCommandsTest, CancelledUploadKeepsTheChangedFiles)
+{
+    twoProjects("FTPAddress=127.0.0.1\r\n");
+    TFrameForm& f = start();
+    Watch<TUploadForm> upload([](TUploadForm& d) { d.BitBtn2->click(); });
+    f.Upload1->trigger();
+    ASSERT_TRUE(upload.Seen);
+    EXPECT_EQ(f.Project->ReadFileList(projectkeys::NewHTML), (std::vector<std::string>{"news.htm"}));
+    EXPECT_TRUE(f.isVisible());
+}
+
+} // namespace
+} // namespace velanu::test
