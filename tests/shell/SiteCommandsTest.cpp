@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "shell/FrameSite.h"
 #include "shell/MDIEdit.h"
+#include "shell/Sfile.h"
 #include "editor/HtmlView/HTMLEditor.h"
 #include "shell/Str_dlg.h"
 #include "shell/model/Prodata.h"
@@ -141,14 +142,28 @@ TEST_F(SiteCommandsTest, FileAssemblyIsReachedOnlyWithACurrentProject)
     twoProjects();
     TFrameForm& g = start();
     bool hidden = false;
+    std::string caption, target;
+    std::vector<std::string> offered;
     Watch<TMakeForm> shown([&](TMakeForm& d) {
         hidden = !g.isVisible();
+        // The target comes from the frame's project file picker.
+        Watch<TSelectFileForm> picker([&](TSelectFileForm& p) {
+            caption = p.windowTitle().toStdString();
+            offered = p.Entries();
+            p.ListBox1->setCurrentRow(1);
+            p.BitBtn1->click();
+        });
+        d.SelectProject1Click();
+        target = d.TargetEdit->text().toStdString();
         d.BitBtn2->click();
     });
     prompts_.clear();
     g.FileAssembly2->trigger();
     ASSERT_TRUE(shown.Seen);
     EXPECT_TRUE(hidden) << "the frame steps aside while the builder is shown";
+    EXPECT_EQ(caption, "Pick A File");
+    EXPECT_EQ(offered, (std::vector<std::string>{"index.htm", "news.htm"}));
+    EXPECT_EQ(target, "Project_Root:\\news.htm");
     EXPECT_TRUE(g.isVisible());
     EXPECT_TRUE(messages().empty());
 }
