@@ -1,11 +1,10 @@
 #include "platform/IniFile.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,27 +15,11 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/velanu-ini-XXXXXX";
-        dir_ = ::mkdtemp(tmpl);
-        path_ = dir_ + "/TEST.INI";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void put(const std::string& bytes) { test::writeFile(path_, bytes); }
+    std::string bytes() const { return test::readFile(path_); }
 
-    void put(const std::string& bytes)
-    {
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    std::string bytes() const
-    {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-
-    std::string dir_, path_;
+    test::TempDir dir_{"ini"};
+    std::string path_ = dir_.file("TEST.INI");
 };
 
 } // namespace
@@ -259,7 +242,7 @@ TEST_F(IniFileTest, WritesReplaceTheFileAndKeepItsMode)
 {
     put("[S]\r\nK=1\r\n");
     ::chmod(path_.c_str(), 0640);
-    std::string link = dir_ + "/LINK.INI";
+    std::string link = dir_.file("LINK.INI");
     fs::create_symlink(path_, link);
     IniFile viaLink(link);
     ASSERT_TRUE(viaLink.WriteString("S", "K", "2"));
@@ -270,11 +253,11 @@ TEST_F(IniFileTest, WritesReplaceTheFileAndKeepItsMode)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // No temporary is left behind.
     int files = 0;
-    for (auto& e : fs::directory_iterator(dir_)) { (void)e; ++files; }
+    for (auto& e : fs::directory_iterator(dir_.path())) { (void)e; ++files; }
     EXPECT_EQ(files, 2);
 
     // A private file is owner-only, whether new or already there.
-    IniFile priv(dir_ + "/VELANU.INI", IniFile::Private);
+    IniFile priv(dir_.file("VELANU.INI"), IniFile::Private);
     ASSERT_TRUE(priv.WriteString("Project1", "Password", "x"));
     ASSERT_EQ(::stat(priv.FileName().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -284,7 +267,7 @@ TEST_F(IniFileTest, WritesReplaceTheFileAndKeepItsMode)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // A write into a folder that is not there fails and says so.
-    IniFile nowhere(dir_ + "/no/such/folder/X.INI");
+    IniFile nowhere(dir_.file("no/such/folder/X.INI"));
     EXPECT_FALSE(nowhere.WriteString("S", "K", "1"));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/SafeSave.h"
+#include "tests/support/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,61 +7,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace velanu;
+using namespace velanu::test;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-mode_t modeOf(const fs::path& p) {
-    struct stat st;
-    EXPECT_EQ(::stat(p.c_str(), &st), 0);
-    return st.st_mode & 07777;
-}
-
-ino_t inodeOf(const fs::path& p) {
-    struct stat st;
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
-    return st.st_ino;
-}
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/velanu-safesave-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> result;
-        for (auto& e : fs::directory_iterator(path_))
-            result.push_back(e.path().filename().string());
-        std::sort(result.begin(), result.end());
-        return result;
-    }
-private:
-    fs::path path_;
-};
 
 // Fails the n-th call (1-based) of one operation with an errno.
 class FailingOps : public FileOps {
@@ -114,20 +71,20 @@ SafeSaveFailure failureOf(const std::function<void()>& f) {
 }  // namespace
 
 TEST(SafeSave, ReplacesFileKeepsModeAndMakesBackup) {
-    TempDir dir;
+    TempDir dir("safesave");
     for (mode_t mode : {0640, 0444, 0600, 0755}) {
         SCOPED_TRACE(mode);
         auto file = dir / "index.htm";
-        writeAll(file, "old text");
+        writeFile(file, "old text");
         ::chmod(file.c_str(), mode);
-        writeAll(dir / "index.bak", "older backup");
+        writeFile(dir / "index.bak", "older backup");
         ino_t oldInode = inodeOf(file);
 
         auto result = safeSave(file.string(), std::string_view("new\r\ntext\0x", 11));
 
-        EXPECT_EQ(readAll(file), std::string("new\r\ntext\0x", 11));
+        EXPECT_EQ(readFile(file), std::string("new\r\ntext\0x", 11));
         EXPECT_EQ(modeOf(file), mode);
-        EXPECT_EQ(readAll(dir / "index.bak"), "old text");
+        EXPECT_EQ(readFile(dir / "index.bak"), "old text");
         EXPECT_EQ(inodeOf(dir / "index.bak"), oldInode);
         EXPECT_EQ(result.backup, (dir / "index.bak").string());
         EXPECT_THAT(dir.names(), testing::ElementsAre("index.bak", "index.htm"));
@@ -137,51 +94,51 @@ TEST(SafeSave, ReplacesFileKeepsModeAndMakesBackup) {
 }
 
 TEST(SafeSave, NewFileGetsUmaskModeAndNoBackup) {
-    TempDir dir;
+    TempDir dir("safesave");
     mode_t mask = ::umask(022);
     auto result = safeSave((dir / "new.htm").string(), std::string_view("abc"));
     ::umask(mask);
-    EXPECT_EQ(readAll(dir / "new.htm"), "abc");
+    EXPECT_EQ(readFile(dir / "new.htm"), "abc");
     EXPECT_EQ(modeOf(dir / "new.htm"), 0644u);
     EXPECT_TRUE(result.backup.empty());
     EXPECT_THAT(dir.names(), testing::ElementsAre("new.htm"));
 }
 
 TEST(SafeSave, BackupModes) {
-    TempDir dir;
+    TempDir dir("safesave");
     auto file = dir / "a.html";
-    writeAll(file, "one");
-    writeAll(dir / "a.BAK", "stale");
+    writeFile(file, "one");
+    writeFile(dir / "a.BAK", "stale");
     SafeSaveOptions none;
     none.backupExt = ".BAK";
     none.backup = BackupMode::None;
     safeSave(file.string(), std::string_view("two"), none);
-    EXPECT_EQ(readAll(file), "two");
-    EXPECT_EQ(readAll(dir / "a.BAK"), "stale");
+    EXPECT_EQ(readFile(file), "two");
+    EXPECT_EQ(readFile(dir / "a.BAK"), "stale");
 
     SafeSaveOptions remove = none;
     remove.backup = BackupMode::Remove;
     safeSave(file.string(), std::string_view("three"), remove);
-    EXPECT_EQ(readAll(file), "three");
+    EXPECT_EQ(readFile(file), "three");
     EXPECT_THAT(dir.names(), testing::ElementsAre("a.html"));
 }
 
 TEST(SafeSave, SymlinkStaysALinkAndItsTargetIsSaved) {
-    TempDir dir;
+    TempDir dir("safesave");
     fs::create_directory(dir / "real");
-    writeAll(dir / "real/page.htm", "old");
+    writeFile(dir / "real/page.htm", "old");
     fs::create_symlink("real/page.htm", dir / "link.htm");
 
     auto result = safeSave((dir / "link.htm").string(), std::string_view("new"));
 
     EXPECT_TRUE(fs::is_symlink(dir / "link.htm"));
-    EXPECT_EQ(readAll(dir / "real/page.htm"), "new");
-    EXPECT_EQ(readAll(dir / "real/page.bak"), "old");
+    EXPECT_EQ(readFile(dir / "real/page.htm"), "new");
+    EXPECT_EQ(readFile(dir / "real/page.bak"), "old");
     EXPECT_EQ(result.target, fs::canonical(dir / "real/page.htm").string());
 }
 
 TEST(SafeSave, RefusesWhatIsNotARegularFile) {
-    TempDir dir;
+    TempDir dir("safesave");
     fs::create_directory(dir / "folder.htm");
     ::mkfifo((dir / "pipe.htm").c_str(), 0644);
     fs::create_symlink("missing.htm", dir / "dangling.htm");
@@ -208,30 +165,30 @@ TEST(SafeSave, FileNamedLikeItsTemporaryOrBackupIsNeverDestroyed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.saved ? " append" : " refuse"));
-        TempDir dir;
-        writeAll(dir / c.name, "original");
+        TempDir dir("safesave");
+        writeFile(dir / c.name, "original");
         SafeSaveOptions options;
         options.onNameClash = c.mode;
         if (c.saved) {
             safeSave((dir / c.name).string(), std::string_view("new"), options);
-            EXPECT_EQ(readAll(dir / c.name), "new");
-            EXPECT_EQ(readAll(dir / c.after.back()), "original");
+            EXPECT_EQ(readFile(dir / c.name), "new");
+            EXPECT_EQ(readFile(dir / c.after.back()), "original");
         } else {
             EXPECT_EQ(failureOf([&] { safeSave((dir / c.name).string(), std::string_view("new"), options); }),
                       SafeSaveFailure::NameClash);
-            EXPECT_EQ(readAll(dir / c.name), "original");
+            EXPECT_EQ(readFile(dir / c.name), "original");
         }
         EXPECT_EQ(dir.names(), c.after);
     }
 }
 
 TEST(SafeSave, BackupNameThatIsAHardLinkToTheFileIsReplaced) {
-    TempDir dir;
-    writeAll(dir / "p.htm", "original");
+    TempDir dir("safesave");
+    writeFile(dir / "p.htm", "original");
     fs::create_hard_link(dir / "p.htm", dir / "p.bak");
     safeSave((dir / "p.htm").string(), std::string_view("new"));
-    EXPECT_EQ(readAll(dir / "p.htm"), "new");
-    EXPECT_EQ(readAll(dir / "p.bak"), "original");
+    EXPECT_EQ(readFile(dir / "p.htm"), "new");
+    EXPECT_EQ(readFile(dir / "p.bak"), "original");
 }
 
 TEST(SafeSave, EveryFailingStepLeavesTheOriginalIntact) {
@@ -253,9 +210,9 @@ TEST(SafeSave, EveryFailingStepLeavesTheOriginalIntact) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.at));
-        TempDir dir;
+        TempDir dir("safesave");
         auto file = dir / "index.htm";
-        writeAll(file, "original");
+        writeFile(file, "original");
         ::chmod(file.c_str(), 0640);
         ino_t inode = inodeOf(file);
         FailingOps ops;
@@ -271,22 +228,22 @@ TEST(SafeSave, EveryFailingStepLeavesTheOriginalIntact) {
             }), c.failure);
         }
         EXPECT_EQ(ops.calls[c.op], c.at) << "the step was reached";
-        EXPECT_EQ(readAll(file), "original");
+        EXPECT_EQ(readFile(file), "original");
         EXPECT_EQ(inodeOf(file), inode);
         EXPECT_EQ(modeOf(file), 0640u);
         for (auto& name : dir.names())
             EXPECT_NE(name, "index.$$$") << "temporary left behind";
         // Whatever the failure left, the next save goes through.
         safeSave(file.string(), std::string_view("new text"));
-        EXPECT_EQ(readAll(file), "new text");
-        EXPECT_EQ(readAll(dir / "index.bak"), "original");
+        EXPECT_EQ(readFile(file), "new text");
+        EXPECT_EQ(readFile(dir / "index.bak"), "original");
     }
 }
 
 TEST(SafeSave, BackupIsCopiedWhereHardLinksAreRefused) {
-    TempDir dir;
+    TempDir dir("safesave");
     auto file = dir / "index.htm";
-    writeAll(file, "original");
+    writeFile(file, "original");
     FailingOps ops;
     ops.failOp = "link";
     ops.failErrno = EPERM;
@@ -294,73 +251,73 @@ TEST(SafeSave, BackupIsCopiedWhereHardLinksAreRefused) {
         FileOpsScope scope(ops);
         safeSave(file.string(), std::string_view("new"));
     }
-    EXPECT_EQ(readAll(file), "new");
-    EXPECT_EQ(readAll(dir / "index.bak"), "original");
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(readFile(dir / "index.bak"), "original");
 }
 
 TEST(SafeSave, WriterExceptionPassesOnAndRemovesTheTemporary) {
-    TempDir dir;
+    TempDir dir("safesave");
     auto file = dir / "index.htm";
-    writeAll(file, "original");
+    writeFile(file, "original");
     EXPECT_THROW(safeSave(file.string(), [](SafeSaveSink& sink) {
         sink.write("partial", 7);
         throw std::logic_error("read error");
     }), std::logic_error);
-    EXPECT_EQ(readAll(file), "original");
+    EXPECT_EQ(readFile(file), "original");
     EXPECT_THAT(dir.names(), testing::ElementsAre("index.htm"));
 }
 
 TEST(SafeSave, LeftoverTemporaryIsReplacedButAFolderInItsWayFails) {
-    TempDir dir;
+    TempDir dir("safesave");
     auto file = dir / "index.htm";
-    writeAll(file, "original");
-    writeAll(dir / "index.$$$", "leftover of a crash");
+    writeFile(file, "original");
+    writeFile(dir / "index.$$$", "leftover of a crash");
     safeSave(file.string(), std::string_view("new"));
-    EXPECT_EQ(readAll(file), "new");
+    EXPECT_EQ(readFile(file), "new");
     EXPECT_THAT(dir.names(), testing::ElementsAre("index.bak", "index.htm"));
 
     fs::create_directory(dir / "index.$$$");
     EXPECT_EQ(failureOf([&] { safeSave(file.string(), std::string_view("newer")); }),
               SafeSaveFailure::CreateFailed);
-    EXPECT_EQ(readAll(file), "new");
+    EXPECT_EQ(readFile(file), "new");
 }
 
 TEST(SafeSave, FileChangedByAnotherProgramIsNotOverwritten) {
-    TempDir dir;
+    TempDir dir("safesave");
     auto file = dir / "index.htm";
-    writeAll(file, "as opened");
+    writeFile(file, "as opened");
     SafeSaveOptions options;
     options.expected = identityOf(file.string());
     ASSERT_TRUE(options.expected.exists);
 
     // Changed between open and save.
-    writeAll(file, "edited elsewhere, longer");
+    writeFile(file, "edited elsewhere, longer");
     EXPECT_EQ(failureOf([&] { safeSave(file.string(), std::string_view("mine"), options); }),
               SafeSaveFailure::ChangedOnDisk);
-    EXPECT_EQ(readAll(file), "edited elsewhere, longer");
+    EXPECT_EQ(readFile(file), "edited elsewhere, longer");
 
     // Replaced by another file under the same name while the content is written.
     options.expected = identityOf(file.string());
     EXPECT_EQ(failureOf([&] {
         safeSave(file.string(), [&](SafeSaveSink& sink) {
             sink.write("mine", 4);
-            writeAll(dir / "other", "replaced");
+            writeFile(dir / "other", "replaced");
             fs::rename(dir / "other", file);
         }, options);
     }), SafeSaveFailure::ChangedOnDisk);
-    EXPECT_EQ(readAll(file), "replaced");
+    EXPECT_EQ(readFile(file), "replaced");
     EXPECT_THAT(dir.names(), testing::ElementsAre("index.htm"));
 
     // Unchanged: saved.
     options.expected = identityOf(file.string());
     safeSave(file.string(), std::string_view("mine"), options);
-    EXPECT_EQ(readAll(file), "mine");
+    EXPECT_EQ(readFile(file), "mine");
 }
 
 TEST(SafeSave, ContentOf2GiBIsRefused) {
-    TempDir dir;
+    TempDir dir("safesave");
     auto file = dir / "big.htm";
-    writeAll(file, "original");
+    writeFile(file, "original");
     FailingOps ops;
     ops.fakeWrites = true;
     FileOpsScope scope(ops);
@@ -371,13 +328,13 @@ TEST(SafeSave, ContentOf2GiBIsRefused) {
                 sink.write(chunk.data(), chunk.size());
         });
     }), SafeSaveFailure::TooLarge);
-    EXPECT_EQ(readAll(file), "original");
+    EXPECT_EQ(readFile(file), "original");
 }
 
 TEST(SafeSave, SaveAsOntoTheFileBeingReadKeepsTheOldContentReadable) {
-    TempDir dir;
+    TempDir dir("safesave");
     auto file = dir / "page.htm";
-    writeAll(file, "0123456789");
+    writeFile(file, "0123456789");
     int fd = ::open(file.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     // The writer streams from the open file while it replaces it, as an
@@ -395,13 +352,13 @@ TEST(SafeSave, SaveAsOntoTheFileBeingReadKeepsTheOldContentReadable) {
         }
     });
     ::close(fd);
-    EXPECT_EQ(readAll(file), "0123-4567-89-");
+    EXPECT_EQ(readFile(file), "0123-4567-89-");
 }
 
 TEST(SafeSave, IdentityComparesFilesNotNames) {
-    TempDir dir;
-    writeAll(dir / "a", "x");
-    writeAll(dir / "b", "x");
+    TempDir dir("safesave");
+    writeFile(dir / "a", "x");
+    writeFile(dir / "b", "x");
     fs::create_hard_link(dir / "a", dir / "hard");
     fs::create_symlink("a", dir / "soft");
     EXPECT_TRUE(sameFile((dir / "a").string(), (dir / "hard").string()));
@@ -424,34 +381,34 @@ TEST(SafeSave, ChangeFileExtLooksAtTheFileNameOnly) {
 }
 
 TEST(SafeSaveBatch, ReplacesAllFilesAtCommit) {
-    TempDir dir;
+    TempDir dir("safesave");
     const char* names[] = {"a.htm", "b.htm", "c.htm"};
     for (auto n : names)
-        writeAll(dir / n, std::string("old ") + n);
+        writeFile(dir / n, std::string("old ") + n);
     FailingOps ops;
     FileOpsScope scope(ops);
     SafeSaveBatch batch;
     for (auto n : names)
         batch.add((dir / n).string(), std::string_view(std::string("new ") + n));
     EXPECT_EQ(batch.size(), 3u);
-    EXPECT_EQ(readAll(dir / "a.htm"), "old a.htm") << "nothing is replaced before the commit";
+    EXPECT_EQ(readFile(dir / "a.htm"), "old a.htm") << "nothing is replaced before the commit";
     EXPECT_EQ(ops.calls["fsync"], 0);
 
     auto outcomes = batch.commit();
     ASSERT_EQ(outcomes.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_FALSE(outcomes[i].error);
-        EXPECT_EQ(readAll(dir / names[i]), std::string("new ") + names[i]);
-        EXPECT_EQ(readAll(changeFileExt((dir / names[i]).string(), ".bak")), std::string("old ") + names[i]);
+        EXPECT_EQ(readFile(dir / names[i]), std::string("new ") + names[i]);
+        EXPECT_EQ(readFile(changeFileExt((dir / names[i]).string(), ".bak")), std::string("old ") + names[i]);
     }
     EXPECT_EQ(ops.calls["fsync"], 3 + 1) << "each temporary, then the folder";
     EXPECT_THAT(dir.names(), testing::ElementsAre("a.bak", "a.htm", "b.bak", "b.htm", "c.bak", "c.htm"));
 }
 
 TEST(SafeSaveBatch, AFileThatFailsAtCommitKeepsItsContentAndTheOthersGoOn) {
-    TempDir dir;
+    TempDir dir("safesave");
     for (auto n : {"a.htm", "b.htm", "c.htm"})
-        writeAll(dir / n, "old");
+        writeFile(dir / n, "old");
     FailingOps ops;
     ops.failOp = "rename";
     ops.failAt = 2;
@@ -462,7 +419,7 @@ TEST(SafeSaveBatch, AFileThatFailsAtCommitKeepsItsContentAndTheOthersGoOn) {
     batch.add((dir / "a.htm").string(), std::string_view("new"));
     batch.add((dir / "b.htm").string(), std::string_view("new"));
     batch.add((dir / "c.htm").string(), std::string_view("new"), changed);
-    writeAll(dir / "c.htm", "changed by another program");
+    writeFile(dir / "c.htm", "changed by another program");
 
     auto outcomes = batch.commit();
     ASSERT_EQ(outcomes.size(), 3u);
@@ -474,16 +431,16 @@ TEST(SafeSaveBatch, AFileThatFailsAtCommitKeepsItsContentAndTheOthersGoOn) {
     EXPECT_EQ(failure(outcomes[1].error), SafeSaveFailure::ReplaceFailed);
     ASSERT_TRUE(outcomes[2].error);
     EXPECT_EQ(failure(outcomes[2].error), SafeSaveFailure::ChangedOnDisk);
-    EXPECT_EQ(readAll(dir / "a.htm"), "new");
-    EXPECT_EQ(readAll(dir / "b.htm"), "old");
-    EXPECT_EQ(readAll(dir / "c.htm"), "changed by another program");
+    EXPECT_EQ(readFile(dir / "a.htm"), "new");
+    EXPECT_EQ(readFile(dir / "b.htm"), "old");
+    EXPECT_EQ(readFile(dir / "c.htm"), "changed by another program");
     for (auto& name : dir.names())
         EXPECT_EQ(name.find(".$$$"), std::string::npos) << name;
 }
 
 TEST(SafeSaveBatch, UncommittedBatchLeavesNoTraceAndAFileIsTakenOnce) {
-    TempDir dir;
-    writeAll(dir / "a.htm", "old");
+    TempDir dir("safesave");
+    writeFile(dir / "a.htm", "old");
     {
         SafeSaveBatch batch;
         batch.add((dir / "a.htm").string(), std::string_view("new"));
@@ -493,5 +450,5 @@ TEST(SafeSaveBatch, UncommittedBatchLeavesNoTraceAndAFileIsTakenOnce) {
         EXPECT_THAT(dir.names(), testing::ElementsAre("a.$$$", "a.htm"));
     }
     EXPECT_THAT(dir.names(), testing::ElementsAre("a.htm"));
-    EXPECT_EQ(readAll(dir / "a.htm"), "old");
+    EXPECT_EQ(readFile(dir / "a.htm"), "old");
 }

@@ -1,4 +1,5 @@
 #include "platform/SettingsDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ namespace fs = std::filesystem;
 
 TEST(SettingsDir, TakesTheFirstPlaceThatApplies)
 {
-    char tmpl[] = "/tmp/velanu-settings-XXXXXX";
-    const std::string root = ::mkdtemp(tmpl);
+    const test::TempDir scratch("settings");
+    const std::string root = scratch.path().string();
     const std::string exe = root + "/bin";
     fs::create_directories(exe);
 
@@ -46,5 +47,4 @@ TEST(SettingsDir, TakesTheFirstPlaceThatApplies)
     EXPECT_EQ(fs::status(root + "/made/here").permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(settingsFile("VELANU.INI"), root + "/made/here/VELANU.INI");
     ::unsetenv("VELANU_HOME");
-    fs::remove_all(root);
 }

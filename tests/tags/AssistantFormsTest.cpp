@@ -6,6 +6,7 @@
 #include "tags/ExtendedForm.h"
 #include "tags/FontColorForm.h"
 #include "tags/TableForm.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +27,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace velanu {
@@ -86,23 +86,11 @@ void Retype(QSpinBox* spin, const QString& text)
     QTest::keyClicks(spin, text);
 }
 
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A scratch folder standing in for the settings folder and the system's
 // temporary folder.
 struct Scratch : ::testing::Test {
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("velanu-assist-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "home");
         fs::create_directories(dir / "tmp");
         ::setenv("VELANU_HOME", (dir / "home").c_str(), 1);
@@ -112,9 +100,8 @@ struct Scratch : ::testing::Test {
     {
         ::unsetenv("VELANU_HOME");
         ::unsetenv("TMPDIR");
-        fs::remove_all(dir);
     }
-    fs::path dir;
+    test::TempDir dir{"assist"};
     ScriptedPrompter prompts;
     PrompterScope scope{prompts};
     TAssistantFrame frame;
@@ -392,7 +379,7 @@ TEST_F(TableAssistant, StartValuesAndThePlaceInTableIni)
     EXPECT_EQ(shownAt, QPoint(50, 40));
     EXPECT_THAT(form.TableLines, ElementsAre("<CENTER><TABLE BORDER=1 WIDTH=90%>", kRow3, kRow3,
                                              kRow3, "</TABLE></CENTER>"));
-    EXPECT_EQ(ReadFile(dir / "home" / "TABLE.INI"), "[TableAssistant]\r\nOFFSETY=60\r\nOFFSETX=70\r\n");
+    EXPECT_EQ(test::readFile(dir / "home" / "TABLE.INI"), "[TableAssistant]\r\nOFFSETY=60\r\nOFFSETX=70\r\n");
     EXPECT_THAT(prompts.shown(), IsEmpty());
 }
 
@@ -488,7 +475,7 @@ TEST_F(TableAssistant, OptionsAndThePreviewInTheBrowsers)
         EXPECT_TRUE(form.CellPaddingEdit->isEnabled());
         Retype(form.CellPaddingEdit, "4");
         Click(form.PreviewButton);
-        previewText = ReadFile(form.PreviewFile);
+        previewText = test::readFile(form.PreviewFile);
         Click(form.OKBtn);
     });
     const std::string start = "<TABLE WIDTH=55% CELLPADDING=4 ALIGN=RIGHT>";
@@ -516,7 +503,7 @@ TEST_F(TableAssistant, PreviewFolderTakenByAnotherFile)
     });
     EXPECT_THAT(previewed, IsEmpty());
     EXPECT_EQ(prompts.shown().size(), 2u);
-    EXPECT_EQ(ReadFile(TablePreviewFolder()), "someone else's");
+    EXPECT_EQ(test::readFile(TablePreviewFolder()), "someone else's");
     EXPECT_EQ(form.TableLines.size(), 5u);
 }
 

@@ -1,4 +1,5 @@
 #include "tags/ImageTag.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ TEST(GifSize, ReadsTheHeaderOfRealGifsOnly)
 
 TEST(GifSize, FolderNamedLikeAGifIsNoImage)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "velanu-tags-test-dir.gif";
+    const test::TempDir scratch("tags");
+    const auto dir = scratch / "dir.gif";
     std::filesystem::create_directories(dir);
     EXPECT_FALSE(ReadGifHeader(dir.string()));
     // A file without extension inside that folder is not a GIF by name either.
@@ -48,7 +50,6 @@ TEST(GifSize, FolderNamedLikeAGifIsNoImage)
         std::ofstream(dir / "plain") << "GIF89a\x64\x00\x32\x00";
     }
     EXPECT_FALSE(ReadGifHeader((dir / "plain").string()));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ImageTagText, AttributesByCaseStyle)

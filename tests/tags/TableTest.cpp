@@ -1,5 +1,6 @@
 // The table assistant's grid, its HTML lines and its files.
 #include "tags/Table.h"
+#include "tests/support/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace velanu {
@@ -126,8 +126,6 @@ TEST(TableCounts, TypedCountsAreHeldToTheLimits)
 struct TableFiles : ::testing::Test {
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("velanu-table-test-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "home");
         fs::create_directories(dir / "tmp");
         ::setenv("VELANU_HOME", (dir / "home").c_str(), 1);
@@ -137,16 +135,8 @@ struct TableFiles : ::testing::Test {
     {
         ::unsetenv("VELANU_HOME");
         ::unsetenv("TMPDIR");
-        fs::remove_all(dir);
     }
-    static std::string Read(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path dir;
+    test::TempDir dir{"table-test"};
 };
 
 TEST_F(TableFiles, PreviewFolderIsThisUsersOwn)
@@ -167,7 +157,7 @@ TEST_F(TableFiles, PreviewFolderIsThisUsersOwn)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     ASSERT_TRUE(SaveTableLines(TablePreviewFile(), {"<TABLE>", "</TABLE>"}));
-    EXPECT_EQ(Read(TablePreviewFile()), "<TABLE>\r\n</TABLE>\r\n");
+    EXPECT_EQ(test::readFile(TablePreviewFile()), "<TABLE>\r\n</TABLE>\r\n");
     ASSERT_EQ(::stat(TablePreviewFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -190,7 +180,7 @@ TEST_F(TableFiles, WindowPlaceInTableIni)
     const TTablePlace back = ReadTablePlace();
     EXPECT_EQ(back.Top, 120);
     EXPECT_EQ(back.Left, 345);
-    EXPECT_EQ(Read(dir / "home" / "TABLE.INI"), "[TableAssistant]\r\nOFFSETY=120\r\nOFFSETX=345\r\n");
+    EXPECT_EQ(test::readFile(dir / "home" / "TABLE.INI"), "[TableAssistant]\r\nOFFSETY=120\r\nOFFSETX=345\r\n");
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 
 #include "tests/editor/FastFind/Reference.h"
+#include "tests/support/TestFiles.h"
 
 using namespace velanu;
 using namespace velanu::testref;
+using namespace velanu::test;
 
 namespace {
 
@@ -35,13 +37,13 @@ std::string RandomText(std::mt19937& rng, int32_t length) {
 // windows, patterns from one character to longer than the window, every
 // option and both directions.
 TEST(FastFinder, AgreesWithPlainSearchAcrossWindowBorders) {
-    TempDir dir;
+    TempDir dir("fastfind");
     std::mt19937 rng(1234);
     const auto file = dir / "text.htm";
     for (uint32_t window : {4u, 16u, 64u, 4096u}) {
         for (int round = 0; round < 40; ++round) {
             std::string text = RandomText(rng, std::uniform_int_distribution<int>(0, 300)(rng));
-            WriteFile(file, text);
+            writeFile(file, text);
             TFastFinder finder;
             finder.Open(file.string());
             finder.AllocBuffer(window);
@@ -73,14 +75,14 @@ TEST(FastFinder, AgreesWithPlainSearchAcrossWindowBorders) {
 }
 
 TEST(FastFinder, BorderCasesOfA4096ByteWindow) {
-    TempDir dir;
+    TempDir dir("fastfind");
     const auto file = dir / "a.htm";
     std::string text(10000, '.');
     text.replace(4093, 6, "needle");          // straddles the first border
     text.replace(10000 - 6, 6, "needle");     // ends the file
     text.replace(6000, 8, "category");        // "cat" only inside a longer word
     text.replace(0, 3, "cat");                // a whole word at the very start
-    WriteFile(file, text);
+    writeFile(file, text);
     TFastFinder finder;
     finder.Open(file.string());
     finder.AllocBuffer(4096);
@@ -112,11 +114,11 @@ TEST(FastFinder, BorderCasesOfA4096ByteWindow) {
 }
 
 TEST(FastFinder, PatternLengthLimitAndEmptyCases) {
-    TempDir dir;
+    TempDir dir("fastfind");
     std::string pattern(256, 'x');
     pattern.back() = 'y';
     std::string text(5000, 'x');
-    WriteFile(dir / "x.htm", text + pattern);
+    writeFile(dir / "x.htm", text + pattern);
     TFastFinder finder;
     int32_t pos = 0;
     EXPECT_FALSE(finder.Find(pos, "x", frDown)) << "nothing open";
@@ -134,15 +136,15 @@ TEST(FastFinder, PatternLengthLimitAndEmptyCases) {
     pos = 0;
     EXPECT_FALSE(finder.Find(pos, "", frDown));
 
-    WriteFile(dir / "empty.htm", "");
+    writeFile(dir / "empty.htm", "");
     finder.Open((dir / "empty.htm").string());
     pos = 0;
     EXPECT_FALSE(finder.Find(pos, "x", frDown));
 }
 
 TEST(FastFinder, SearchStatusIsAskedPerWindowAndCancels) {
-    TempDir dir;
-    WriteFile(dir / "a.htm", std::string(20000, 'a'));
+    TempDir dir("fastfind");
+    writeFile(dir / "a.htm", std::string(20000, 'a'));
     TFastFinder finder;
     finder.Open((dir / "a.htm").string());
     finder.AllocBuffer(4096);
@@ -166,8 +168,8 @@ TEST(FastFinder, SearchStatusIsAskedPerWindowAndCancels) {
 }
 
 TEST(FastFinder, OpenTakesRegularFilesBelow2GiBOnly) {
-    TempDir dir;
-    WriteFile(dir / "good.htm", "good text");
+    TempDir dir("fastfind");
+    writeFile(dir / "good.htm", "good text");
     ::mkfifo((dir / "pipe.htm").c_str(), 0644);
     std::filesystem::create_directory(dir / "folder.htm");
     {
@@ -197,9 +199,9 @@ TEST(FastFinder, OpenTakesRegularFilesBelow2GiBOnly) {
 }
 
 TEST(FastFinder, FileCutShortAfterOpenRaisesInsteadOfMisleading) {
-    TempDir dir;
+    TempDir dir("fastfind");
     const auto file = dir / "a.htm";
-    WriteFile(file, std::string(10000, 'a') + "needle");
+    writeFile(file, std::string(10000, 'a') + "needle");
     TFastFinder finder;
     finder.Open(file.string());
     ASSERT_EQ(::truncate(file.c_str(), 5000), 0);

@@ -9,9 +9,11 @@
 #include <utime.h>
 
 #include "tests/editor/FastFind/Reference.h"
+#include "tests/support/TestFiles.h"
 
 using namespace velanu;
 using namespace velanu::testref;
+using namespace velanu::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,14 +31,6 @@ std::string RandomText(std::mt19937& rng, int32_t length, const char* alphabet =
     for (auto& c : s)
         c = a[pick(rng)];
     return s;
-}
-
-std::vector<std::string> Names(const fs::path& dir) {
-    std::vector<std::string> result;
-    for (auto& e : fs::directory_iterator(dir))
-        result.push_back(e.path().filename().string());
-    std::sort(result.begin(), result.end());
-    return result;
 }
 
 std::string MessageOf(const std::function<void()>& f) {
@@ -90,7 +84,7 @@ public:
 // Replace all against a plain string replace, then the save: the file gets
 // exactly the new bytes and the backup exactly the old ones.
 TEST(FastReplacer, ReplaceAllAndSaveAgreeWithPlainReplace) {
-    TempDir dir;
+    TempDir dir("fastfind");
     std::mt19937 rng(99);
     const auto file = dir / "page.htm";
     const auto backup = dir / "page.bak";
@@ -113,7 +107,7 @@ TEST(FastReplacer, ReplaceAllAndSaveAgreeWithPlainReplace) {
             SCOPED_TRACE(::testing::Message() << "window " << window << " round " << round << " options "
                          << options << " find '" << find << "' by '" << replacement << "' from " << start);
 
-            WriteFile(file, text);
+            writeFile(file, text);
             fs::remove(backup);
             TFastReplacer replacer;
             replacer.Open(file.string());
@@ -123,10 +117,10 @@ TEST(FastReplacer, ReplaceAllAndSaveAgreeWithPlainReplace) {
             int32_t pos = start;
             ASSERT_EQ(replacer.ReplaceAll(pos, find, replacement, options), expectedCount);
             ASSERT_EQ(replacer.Size(), static_cast<int32_t>(expected.size()));
-            ASSERT_EQ(ReadFile(file), text) << "replace all never touches the file";
+            ASSERT_EQ(readFile(file), text) << "replace all never touches the file";
             replacer.Save();
-            ASSERT_EQ(ReadFile(file), expected);
-            ASSERT_EQ(ReadFile(backup), text);
+            ASSERT_EQ(readFile(file), expected);
+            ASSERT_EQ(readFile(backup), text);
             ASSERT_EQ(replacer.FileName(), "");
         }
     }
@@ -135,13 +129,13 @@ TEST(FastReplacer, ReplaceAllAndSaveAgreeWithPlainReplace) {
 // Deletes and inserts in random places, many of them next to the pending
 // edit, against a std::string.
 TEST(FastReplacer, EditsAgreeWithAStringModel) {
-    TempDir dir;
+    TempDir dir("fastfind");
     std::mt19937 rng(7);
     const auto file = dir / "model.htm";
     for (uint32_t window : {4u, 16u, 64u, 4096u}) {
         for (int round = 0; round < 60; ++round) {
             std::string model = RandomText(rng, std::uniform_int_distribution<int>(0, 300)(rng));
-            WriteFile(file, model);
+            writeFile(file, model);
             TFastReplacer r;
             r.Open(file.string());
             r.AllocBuffer(window);
@@ -200,10 +194,10 @@ TEST(FastReplacer, ReplaceAllCases) {
         {"Cat CAT cat", "cat", "x", frDown, 4, "Cat x x"},
         {"abc", "", "x", frDown, 0, "abc"},
     };
-    TempDir dir;
+    TempDir dir("fastfind");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        WriteFile(dir / "a.htm", c.text);
+        writeFile(dir / "a.htm", c.text);
         TFastReplacer r;
         r.Open((dir / "a.htm").string());
         int32_t pos = c.from;
@@ -213,8 +207,8 @@ TEST(FastReplacer, ReplaceAllCases) {
 }
 
 TEST(FastReplacer, EditsOutsideTheTextRaiseAndChangeNothing) {
-    TempDir dir;
-    WriteFile(dir / "a.htm", "0123456789");
+    TempDir dir("fastfind");
+    writeFile(dir / "a.htm", "0123456789");
     TFastReplacer r;
     r.Open((dir / "a.htm").string());
     EXPECT_EQ(MessageOf([&] { r.Delete(8, 3); }), "Internal Error - Deletion passed End of File");
@@ -229,10 +223,10 @@ TEST(FastReplacer, EditsOutsideTheTextRaiseAndChangeNothing) {
 }
 
 TEST(FastReplacer, SaveWritesTemporaryThenKeepsTheOldFileAsBackup) {
-    TempDir dir;
+    TempDir dir("fastfind");
     const auto file = dir / "index.htm";
-    WriteFile(file, "<p>old</p>");
-    WriteFile(dir / "index.bak", "an older backup");
+    writeFile(file, "<p>old</p>");
+    writeFile(dir / "index.bak", "an older backup");
     ::chmod(file.c_str(), 0640);
     TFastReplacer r;
     int changes = 0;
@@ -242,9 +236,9 @@ TEST(FastReplacer, SaveWritesTemporaryThenKeepsTheOldFileAsBackup) {
     ASSERT_TRUE(r.Find(pos, "old", frDown));
     r.ReplaceAll(pos, "old", "new", frDown | frReplaceAll);
     r.Save();
-    EXPECT_EQ(ReadFile(file), "<p>new</p>");
-    EXPECT_EQ(ReadFile(dir / "index.bak"), "<p>old</p>");
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"index.bak", "index.htm"}));
+    EXPECT_EQ(readFile(file), "<p>new</p>");
+    EXPECT_EQ(readFile(dir / "index.bak"), "<p>old</p>");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"index.bak", "index.htm"}));
     struct stat st;
     ::stat(file.c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -254,7 +248,7 @@ TEST(FastReplacer, SaveWritesTemporaryThenKeepsTheOldFileAsBackup) {
     pos = 0;
     EXPECT_FALSE(r.Find(pos, "new", frDown));
     EXPECT_THROW(r.Save(), ESaveError);
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"index.bak", "index.htm"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"index.bak", "index.htm"}));
 }
 
 TEST(FastReplacer, FailureAtEachStepOfTheSaveKeepsFileAndEdits) {
@@ -269,10 +263,10 @@ TEST(FastReplacer, FailureAtEachStepOfTheSaveKeepsFileAndEdits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);
-        TempDir dir;
+        TempDir dir("fastfind");
         const auto file = dir / "index.htm";
-        WriteFile(file, "old text");
-        WriteFile(dir / "index.bak", "older");
+        writeFile(file, "old text");
+        writeFile(dir / "index.bak", "older");
         TFastReplacer r;
         r.Open(file.string());
         int32_t pos = 0;
@@ -289,21 +283,21 @@ TEST(FastReplacer, FailureAtEachStepOfTheSaveKeepsFileAndEdits) {
             EXPECT_EQ(message, c.message);
         else
             EXPECT_NE(message, "(no error)");
-        EXPECT_EQ(ReadFile(file), "old text");
+        EXPECT_EQ(readFile(file), "old text");
         EXPECT_FALSE(fs::exists(dir / "index.$$$"));
         // The engine still holds the file with its edits; a second try saves.
         EXPECT_EQ(r.FileName(), file.string());
         EXPECT_EQ(TextOf(r), "new text");
         r.Save();
-        EXPECT_EQ(ReadFile(file), "new text");
-        EXPECT_EQ(ReadFile(dir / "index.bak"), "old text");
+        EXPECT_EQ(readFile(file), "new text");
+        EXPECT_EQ(readFile(dir / "index.bak"), "old text");
     }
 }
 
 TEST(FastReplacer, MissingTemporaryAfterWritingIsAnError) {
-    TempDir dir;
+    TempDir dir("fastfind");
     const auto file = dir / "index.htm";
-    WriteFile(file, "old text");
+    writeFile(file, "old text");
     TFastReplacer r;
     r.Open(file.string());
     int32_t pos = 0;
@@ -314,58 +308,58 @@ TEST(FastReplacer, MissingTemporaryAfterWritingIsAnError) {
         FileOpsScope scope(ops);
         EXPECT_EQ(MessageOf([&] { r.Save(); }), "Unable to replace current file");
     }
-    EXPECT_EQ(ReadFile(file), "old text");
+    EXPECT_EQ(readFile(file), "old text");
     EXPECT_EQ(TextOf(r), "new text");
 }
 
 TEST(FastReplacer, FilesNamedLikeTheirBackupOrTemporaryAreNotDestroyed) {
     for (auto name : {"x.bak", "x.$$$"}) {
         SCOPED_TRACE(name);
-        TempDir dir;
-        WriteFile(dir / name, "old text");
+        TempDir dir("fastfind");
+        writeFile(dir / name, "old text");
         TFastReplacer r;
         r.Open((dir / name).string());
         int32_t pos = 0;
         r.ReplaceAll(pos, "old", "new", frDown);
         EXPECT_THROW(r.Save(), ESaveError);
-        EXPECT_EQ(ReadFile(dir / name), "old text");
-        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+        EXPECT_EQ(readFile(dir / name), "old text");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{name});
         EXPECT_EQ(TextOf(r), "new text");
     }
 }
 
 TEST(FastReplacer, FileChangedByAnotherProgramAfterOpenIsNotOverwritten) {
-    TempDir dir;
+    TempDir dir("fastfind");
     const auto file = dir / "index.htm";
     // Changed in place, same size: only the modification time tells.
-    WriteFile(file, "old text");
+    writeFile(file, "old text");
     TFastReplacer r;
     r.Open(file.string());
     int32_t pos = 0;
     r.ReplaceAll(pos, "old", "new", frDown);
-    WriteFile(file, "OLD TEXT");
+    writeFile(file, "OLD TEXT");
     struct utimbuf times = {1000000, 1000000};
     ::utime(file.c_str(), &times);
     EXPECT_THROW(r.Save(), ESaveError);
-    EXPECT_EQ(ReadFile(file), "OLD TEXT");
+    EXPECT_EQ(readFile(file), "OLD TEXT");
 
     // Replaced by another file under the same name.
-    WriteFile(file, "old text");
+    writeFile(file, "old text");
     r.Open(file.string());
     pos = 0;
     r.ReplaceAll(pos, "old", "new", frDown);
-    WriteFile(dir / "other", "theirs");
+    writeFile(dir / "other", "theirs");
     fs::rename(dir / "other", file);
     EXPECT_THROW(r.Save(), ESaveError);
-    EXPECT_EQ(ReadFile(file), "theirs");
-    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"index.htm"});
+    EXPECT_EQ(readFile(file), "theirs");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"index.htm"});
 }
 
 TEST(FastReplacer, SaveBatchReplacesEveryFileAtCommit) {
-    TempDir dir;
+    TempDir dir("fastfind");
     const char* names[] = {"a.htm", "b.htm", "c.htm"};
     for (auto n : names)
-        WriteFile(dir / n, "old text");
+        writeFile(dir / n, "old text");
     TFastReplacer r;
     r.BeginSaveBatch();
     for (auto n : names) {
@@ -376,30 +370,30 @@ TEST(FastReplacer, SaveBatchReplacesEveryFileAtCommit) {
         r.Save();
         EXPECT_EQ(r.FileName(), "");
     }
-    EXPECT_EQ(ReadFile(dir / "a.htm"), "old text") << "replaced only at the commit";
-    WriteFile(dir / "c.htm", "changed meanwhile");
+    EXPECT_EQ(readFile(dir / "a.htm"), "old text") << "replaced only at the commit";
+    writeFile(dir / "c.htm", "changed meanwhile");
 
     auto failures = r.CommitSaveBatch();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].first, (dir / "c.htm").string());
-    EXPECT_EQ(ReadFile(dir / "a.htm"), "new text");
-    EXPECT_EQ(ReadFile(dir / "a.bak"), "old text");
-    EXPECT_EQ(ReadFile(dir / "b.htm"), "new text");
-    EXPECT_EQ(ReadFile(dir / "c.htm"), "changed meanwhile");
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.bak", "a.htm", "b.bak", "b.htm", "c.htm"}));
+    EXPECT_EQ(readFile(dir / "a.htm"), "new text");
+    EXPECT_EQ(readFile(dir / "a.bak"), "old text");
+    EXPECT_EQ(readFile(dir / "b.htm"), "new text");
+    EXPECT_EQ(readFile(dir / "c.htm"), "changed meanwhile");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.bak", "a.htm", "b.bak", "b.htm", "c.htm"}));
 }
 
 TEST(FastReplacer, BackupThatCannotBeReplacedStopsTheSave) {
-    TempDir dir;
+    TempDir dir("fastfind");
     const auto file = dir / "index.htm";
-    WriteFile(file, "old text");
+    writeFile(file, "old text");
     fs::create_directory(dir / "index.bak");
     TFastReplacer r;
     r.Open(file.string());
     int32_t pos = 0;
     r.ReplaceAll(pos, "old", "new", frDown);
     EXPECT_EQ(MessageOf([&] { r.Save(); }), "Unable to rename current file to \".bak\" file");
-    EXPECT_EQ(ReadFile(file), "old text");
+    EXPECT_EQ(readFile(file), "old text");
     EXPECT_TRUE(fs::is_directory(dir / "index.bak"));
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"index.bak", "index.htm"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"index.bak", "index.htm"}));
 }

@@ -1,13 +1,9 @@
 #pragma once
-// Plain, obviously right search and replace over a std::string, and small
-// file helpers, for checking the engine against.
+// Plain, obviously right search and replace over a std::string, for
+// checking the engine against.
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "editor/FastFind/FastFinder.h"
 
@@ -74,30 +70,5 @@ inline std::string ReplaceAll(std::string t, int32_t pos, const std::string& p, 
         *count = n;
     return t;
 }
-
-inline std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/velanu-fastfind-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace velanu::testref

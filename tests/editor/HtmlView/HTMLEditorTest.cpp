@@ -5,37 +5,23 @@
 #include "editor/HtmlView/HTMLEditor.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/editor/TextBuff/LinesFixtures.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QTest>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace velanu;
+using namespace velanu::test;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 class HTMLEditorTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velanu-htmleditor-XXXXXX";
-    Dir = ::mkdtemp(pattern);
     Page = (Dir / "page.htm").string();
     Editor = std::make_unique<THTMLEditor>();
     Editor->SetMetrics(std::make_unique<velanu::testing::TFixedMetrics>(10, 80));
@@ -45,10 +31,9 @@ protected:
   }
   void TearDown() override {
     Editor.reset();
-    fs::remove_all(Dir);
   }
   void Open(const std::string& Text) {
-    writeAll(Page, Text);
+    writeFile(Page, Text);
     Editor->SetFileName(Page);
   }
   std::string Text() {
@@ -64,7 +49,7 @@ protected:
     Editor->GotoOffset(To, true);
   }
 
-  fs::path Dir;
+  TempDir Dir{"htmleditor"};
   std::string Page;
   std::unique_ptr<THTMLEditor> Editor;
   ScriptedPrompter Prompts;
@@ -152,7 +137,7 @@ TEST_F(HTMLEditorTest, InsertedFileGoesToTheCaretAndIsUndoneInOneStep) {
   std::string bytes;
   for (int i = 0; i < 20000; ++i)
     bytes += static_cast<char>(i % 256);
-  writeAll(Dir / "part.htm", bytes);
+  writeFile(Dir / "part.htm", bytes);
   Editor->GotoOffset(1, true);
   Editor->InsertFile((Dir / "part.htm").string());
   EXPECT_EQ(Text(), "a" + bytes + "b");
@@ -191,8 +176,8 @@ TEST_F(HTMLEditorTest, WindowEditsAndSavesARealFile) {
 
   Editor->SaveFile();
 
-  EXPECT_EQ(readAll(Page), "<p>new text</p>\r\n");
-  EXPECT_EQ(readAll(Dir / "page.BAK"), "<p>text</p>\r\n");
+  EXPECT_EQ(readFile(Page), "<p>new text</p>\r\n");
+  EXPECT_EQ(readFile(Dir / "page.BAK"), "<p>text</p>\r\n");
   EXPECT_FALSE(Editor->State & stModified);
   EXPECT_EQ(Editor->GetCaretOffset(), 7);
 }

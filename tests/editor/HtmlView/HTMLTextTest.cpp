@@ -1,11 +1,11 @@
 #include "editor/HtmlView/HTMLText.h"
 #include "editor/TextBuff/EditStream.h"
+#include "tests/support/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -308,15 +308,12 @@ TEST(HTMLText, TagAtCaretIsTheNextTag) {
 class InsertFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velanu-htmltext-XXXXXX";
-    Dir = ::mkdtemp(pattern);
     File = (Dir / "part.htm").string();
     for (int i = 0; i < 20000; ++i)
       Bytes += static_cast<char>(i % 256);
-    std::ofstream(File, std::ios::binary) << Bytes;
+    test::writeFile(File, Bytes);
   }
-  void TearDown() override { fs::remove_all(Dir); }
-  fs::path Dir;
+  test::TempDir Dir{"htmltext"};
   std::string File;
   std::string Bytes;
 };
@@ -350,7 +347,7 @@ TEST_F(InsertFileTest, FileThatCannotBeOpenedChangesNothing) {
   THTMLText& text = buffer.Text;
   int32_t end = -1;
   EXPECT_THROW(InsertFileText(text, 1, (Dir / "missing.htm").string(), end), EFOpenError);
-  EXPECT_THROW(InsertFileText(text, 1, Dir.string(), end), EFOpenError);
+  EXPECT_THROW(InsertFileText(text, 1, Dir.path().string(), end), EFOpenError);
   EXPECT_EQ(buffer.Content(), "ab");
   EXPECT_EQ(end, 1);
 }

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,50 +16,13 @@
 
 #include "editor/TextBuff/EditStream.h"
 #include "platform/ScriptedPrompter.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace velanu;
+using namespace velanu::test;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-mode_t modeOf(const fs::path& p) {
-  struct stat st{};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0);
-  return st.st_mode & 07777;
-}
-
-class TempDir {
-public:
-  TempDir() {
-    char pattern[] = "/tmp/velanu-filebind-XXXXXX";
-    FPath = ::mkdtemp(pattern);
-  }
-  ~TempDir() { fs::remove_all(FPath); }
-  fs::path operator/(const std::string& name) const { return FPath / name; }
-  const fs::path& path() const { return FPath; }
-  std::vector<std::string> names() const {
-    std::vector<std::string> result;
-    for (auto& e : fs::directory_iterator(FPath))
-      result.push_back(e.path().filename().string());
-    std::sort(result.begin(), result.end());
-    return result;
-  }
-
-private:
-  fs::path FPath;
-};
 
 // The editor's text as the text store gives it: a new first line, then the
 // file's own bytes read from the open file while the save writes.
@@ -79,14 +41,14 @@ class FileBindingTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Page = (Dir / "page.htm").string();
-    writeAll(Page, OldText);
+    writeFile(Page, OldText);
   }
   void open(const std::string& Name) {
     Stream = TFileBinding::OpenStream(Name, false);
     Binding.Bind(Name, *Stream);
   }
 
-  TempDir Dir;
+  TempDir Dir{"filebind"};
   std::string Page;
   std::unique_ptr<TFileStream> Stream;
   TFileBinding Binding;
@@ -97,8 +59,8 @@ protected:
 TEST_F(FileBindingTest, SaveUnderItsNameKeepsTheOldFileAsBackupAndItsMode) {
   for (bool backups : {true, false}) {
     SCOPED_TRACE(backups ? "backups on" : "backups off");
-    writeAll(Page, OldText);
-    writeAll(Dir / "page.BAK", "stale backup");
+    writeFile(Page, OldText);
+    writeFile(Dir / "page.BAK", "stale backup");
     ::chmod(Page.c_str(), 0640);
     open(Page);
 
@@ -106,10 +68,10 @@ TEST_F(FileBindingTest, SaveUnderItsNameKeepsTheOldFileAsBackupAndItsMode) {
 
     EXPECT_TRUE(result.Saved);
     EXPECT_TRUE(result.SameFile);
-    EXPECT_EQ(readAll(Page), Prefix + OldText);
+    EXPECT_EQ(readFile(Page), Prefix + OldText);
     EXPECT_EQ(modeOf(Page), 0640u);
     if (backups) {
-      EXPECT_EQ(readAll(Dir / "page.BAK"), OldText);
+      EXPECT_EQ(readFile(Dir / "page.BAK"), OldText);
       EXPECT_EQ(Dir.names(), (std::vector<std::string>{"page.BAK", "page.htm"}));
     } else {
       EXPECT_EQ(Dir.names(), (std::vector<std::string>{"page.htm"}));
@@ -129,7 +91,7 @@ TEST_F(FileBindingTest, ReadOnlyFileIsReportedAndStaysReadOnlyAfterASave) {
 
   Binding.Save(Page, editedText(*Stream, Prefix), true);
 
-  EXPECT_EQ(readAll(Page), Prefix + OldText);
+  EXPECT_EQ(readFile(Page), Prefix + OldText);
   EXPECT_EQ(modeOf(Page), 0444u);
   EXPECT_EQ(modeOf(Dir / "page.BAK"), 0444u);
 }
@@ -150,7 +112,7 @@ TEST_F(FileBindingTest, SaveAsUnderAnotherNameOfTheSameFileNeverTruncatesTheText
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    writeAll(Page, OldText);
+    writeFile(Page, OldText);
     fs::remove(Dir / "hard.htm");
     fs::create_hard_link(Page, Dir / "hard.htm");
     open(Page);
@@ -159,7 +121,7 @@ TEST_F(FileBindingTest, SaveAsUnderAnotherNameOfTheSameFileNeverTruncatesTheText
     auto result = Binding.Save(c.name, editedText(*Stream, Prefix), true);
 
     EXPECT_TRUE(result.SameFile);
-    EXPECT_EQ(readAll(c.written), Prefix + OldText);
+    EXPECT_EQ(readFile(c.written), Prefix + OldText);
     EXPECT_FALSE(fs::exists(changeFileExt(c.written, ".$$$")));
   }
   // The link is still a link to the saved file.
@@ -170,14 +132,14 @@ TEST_F(FileBindingTest, SaveAsToAnotherFileMakesNoBackupAndLeavesTheBoundFile) {
   open(Page);
   // File names are case-sensitive: another spelling is another file.
   const std::string other = (Dir / "PAGE.htm").string();
-  writeAll(other, "other file");
+  writeFile(other, "other file");
   EXPECT_FALSE(Binding.IsBoundFile(other));
 
   auto result = Binding.Save(other, editedText(*Stream, Prefix), true);
 
   EXPECT_FALSE(result.SameFile);
-  EXPECT_EQ(readAll(other), Prefix + OldText);
-  EXPECT_EQ(readAll(Page), OldText);
+  EXPECT_EQ(readFile(other), Prefix + OldText);
+  EXPECT_EQ(readFile(Page), OldText);
   EXPECT_EQ(Dir.names(), (std::vector<std::string>{"PAGE.htm", "page.htm"}));
 }
 
@@ -188,14 +150,14 @@ TEST_F(FileBindingTest, FileNamedLikeItsTemporaryOrBackupSavesWithoutDestroyingI
   for (const Case& c : {Case{"x.BAK", "x.BAK.BAK"}, Case{"x.$$$", "x.BAK"}}) {
     SCOPED_TRACE(c.name);
     const std::string file = (Dir / c.name).string();
-    writeAll(file, OldText);
+    writeFile(file, OldText);
     open(file);
 
     auto result = Binding.Save(file, editedText(*Stream, Prefix), true);
 
-    EXPECT_EQ(readAll(file), Prefix + OldText);
+    EXPECT_EQ(readFile(file), Prefix + OldText);
     EXPECT_EQ(result.Backup, (Dir / c.backup).string());
-    EXPECT_EQ(readAll(Dir / c.backup), OldText);
+    EXPECT_EQ(readFile(Dir / c.backup), OldText);
     EXPECT_FALSE(fs::exists(file + ".$$$"));
     fs::remove(file);
     fs::remove(Dir / c.backup);
@@ -213,7 +175,7 @@ TEST_F(FileBindingTest, FileChangedByAnotherProgramIsPutToTheUserBeforeTheSave) 
          out << "appended by another program";
        }},
       {"replaced by rename", [](const std::string& p) {
-         writeAll(p + ".new", "replaced by another program");
+         writeFile(p + ".new", "replaced by another program");
          fs::rename(p + ".new", p);
        }},
       {"removed", [](const std::string& p) { fs::remove(p); }},
@@ -221,14 +183,14 @@ TEST_F(FileBindingTest, FileChangedByAnotherProgramIsPutToTheUserBeforeTheSave) 
   for (const auto& c : changes) {
     for (TModalResult answer : {mrNo, mrYes}) {
       SCOPED_TRACE(std::string(c.what) + (answer == mrYes ? ", saved anyway" : ", not saved"));
-      writeAll(Page, OldText);
+      writeFile(Page, OldText);
       open(Page);
       // What the text holds: the bytes read before the change.
       std::string text(OldText.size(), '\0');
       Stream->ReadBufferAt(0, text.data(), static_cast<int32_t>(text.size()));
       c.change(Page);
       const bool existed = fs::exists(Page);
-      const std::string theirs = existed ? readAll(Page) : "";
+      const std::string theirs = existed ? readFile(Page) : "";
       Prompts.clear();
       Prompts.answer(answer);
 
@@ -241,9 +203,9 @@ TEST_F(FileBindingTest, FileChangedByAnotherProgramIsPutToTheUserBeforeTheSave) 
       EXPECT_THAT(Prompts.shown()[0].text, ::testing::HasSubstr("changed by another program"));
       EXPECT_EQ(result.Saved, answer == mrYes);
       if (answer == mrYes)
-        EXPECT_EQ(readAll(Page), OldText);
+        EXPECT_EQ(readFile(Page), OldText);
       else
-        EXPECT_EQ(fs::exists(Page) ? readAll(Page) : "", theirs);
+        EXPECT_EQ(fs::exists(Page) ? readFile(Page) : "", theirs);
     }
   }
 }
@@ -252,11 +214,11 @@ TEST_F(FileBindingTest, ChangeDuringTheWriteFailsTheSaveAndKeepsTheOtherPrograms
   open(Page);
   auto write = [&](TStream& Dest) {
     Dest.Write("x", 1);
-    writeAll(Page + ".new", "theirs");
+    writeFile(Page + ".new", "theirs");
     fs::rename(Page + ".new", Page);
   };
   EXPECT_THROW(Binding.Save(Page, write, true), ESaveError);
-  EXPECT_EQ(readAll(Page), "theirs");
+  EXPECT_EQ(readFile(Page), "theirs");
   EXPECT_FALSE(fs::exists(Dir / "page.$$$"));
 }
 
@@ -332,11 +294,11 @@ TEST_F(FileBindingTest, FailureAtAnyStepLeavesTheFileTheTextAndTheBindingAsTheyW
       FileOpsScope scope(ops);
       c.expectThrow([&] { Binding.Save(Page, editedText(*Stream, Prefix), true); });
     }
-    EXPECT_EQ(readAll(Page), OldText);
+    EXPECT_EQ(readFile(Page), OldText);
     EXPECT_EQ(modeOf(Page), 0604u);
     // A backup made before the failing step holds the old text too.
     if (fs::exists(Dir / "page.BAK")) {
-      EXPECT_EQ(readAll(Dir / "page.BAK"), OldText);
+      EXPECT_EQ(readFile(Dir / "page.BAK"), OldText);
     }
     fs::remove(Dir / "page.BAK");
     EXPECT_EQ(Dir.names(), (std::vector<std::string>{"page.htm"}));
@@ -349,7 +311,7 @@ TEST_F(FileBindingTest, FailureAtAnyStepLeavesTheFileTheTextAndTheBindingAsTheyW
   }
   // Nothing is left over that stops the next save.
   Binding.Save(Page, editedText(*Stream, Prefix), true);
-  EXPECT_EQ(readAll(Page), Prefix + OldText);
+  EXPECT_EQ(readFile(Page), Prefix + OldText);
 }
 
 TEST_F(FileBindingTest, WriterFailurePassesOnAndRemovesTheTemporary) {
@@ -359,7 +321,7 @@ TEST_F(FileBindingTest, WriterFailurePassesOnAndRemovesTheTemporary) {
     throw EReadError("Stream read error");
   };
   EXPECT_THROW(Binding.Save(Page, failing, true), EReadError);
-  EXPECT_EQ(readAll(Page), OldText);
+  EXPECT_EQ(readFile(Page), OldText);
   EXPECT_EQ(Dir.names(), (std::vector<std::string>{"page.htm"}));
 }
 
@@ -378,12 +340,12 @@ TEST_F(FileBindingTest, PathsLongerThan255CharactersOpenAndSave) {
   fs::create_directories(deep);
   const std::string file = (deep / "page.htm").string();
   ASSERT_GT(file.size(), 300u);
-  writeAll(file, OldText);
+  writeFile(file, OldText);
   open(file);
   EXPECT_EQ(Binding.FileName(), file);
   Binding.Save(file, editedText(*Stream, Prefix), true);
-  EXPECT_EQ(readAll(file), Prefix + OldText);
-  EXPECT_EQ(readAll(deep / "page.BAK"), OldText);
+  EXPECT_EQ(readFile(file), Prefix + OldText);
+  EXPECT_EQ(readFile(deep / "page.BAK"), OldText);
 }
 
 // A child process saves a large text, slowly, and is killed at some point
@@ -404,7 +366,7 @@ TEST_F(FileBindingTest, KilledSaveLeavesTheOldOrTheNewContent) {
   // -1: once the temporary holds part of the text; -2: once saved.
   for (int delayMs : {-1, 0, 2, 5, 10, 20, 40, 80, 160, -2}) {
     SCOPED_TRACE(delayMs);
-    writeAll(Page, oldText);
+    writeFile(Page, oldText);
     int saved[2];
     ASSERT_EQ(::pipe(saved), 0);
     pid_t child = ::fork();
@@ -446,7 +408,7 @@ TEST_F(FileBindingTest, KilledSaveLeavesTheOldOrTheNewContent) {
     ::close(saved[0]);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    const std::string now = readAll(Page);
+    const std::string now = readFile(Page);
     const bool isOld = now == oldText, isNew = now == newText;
     EXPECT_TRUE(isOld || isNew) << "size " << now.size();
     sawOld += isOld;
@@ -455,7 +417,7 @@ TEST_F(FileBindingTest, KilledSaveLeavesTheOldOrTheNewContent) {
     // A temporary left by the killed save does not stop the next one.
     open(Page);
     Binding.Save(Page, editedText(*Stream, Prefix), false);
-    EXPECT_EQ(readAll(Page).substr(0, Prefix.size()), Prefix);
+    EXPECT_EQ(readFile(Page).substr(0, Prefix.size()), Prefix);
     EXPECT_FALSE(fs::exists(Dir / "page.$$$"));
     Stream.reset();
   }
@@ -483,7 +445,7 @@ TEST_F(FileBindingTest, EditedTextStoreSurvivesSavesAndFailedSavesOfItsOwnFile) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + (c.failing ? c.failing : "no failure"));
-    writeAll(Page, old);
+    writeFile(Page, old);
     auto stream = TFileBinding::OpenStream(Page, false);
     Binding.Bind(Page, *stream);
     TEditStream text(64);
@@ -505,13 +467,13 @@ TEST_F(FileBindingTest, EditedTextStoreSurvivesSavesAndFailedSavesOfItsOwnFile) 
       FailingOps ops(c.failing);
       FileOpsScope scope(ops);
       EXPECT_ANY_THROW(Binding.Save(c.name, write, true));
-      EXPECT_EQ(readAll(Page), old);
+      EXPECT_EQ(readFile(Page), old);
       EXPECT_TRUE(text.Modified());
     } else {
       auto result = Binding.Save(c.name, write, true);
       EXPECT_TRUE(result.SameFile);
-      EXPECT_EQ(readAll(Page), edited);
-      EXPECT_EQ(readAll(Dir / "page.BAK"), old);
+      EXPECT_EQ(readFile(Page), edited);
+      EXPECT_EQ(readFile(Dir / "page.BAK"), old);
     }
     EXPECT_EQ(content(), edited);
     fs::remove(Dir / "page.BAK");

@@ -5,32 +5,20 @@
 #include "editor/PnCtrls/MimicMemo.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/editor/TextBuff/LinesFixtures.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace velanu;
+using namespace velanu::test;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 std::string textOf(TFileEditor& E) {
   TMemoryStream out;
@@ -43,10 +31,8 @@ const std::string OldText = "<HTML>\r\n<BODY>\r\nold text here\r\n</BODY>\r\n</H
 class FileEditorTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velanu-fileeditor-XXXXXX";
-    Dir = ::mkdtemp(pattern);
     Page = (Dir / "page.htm").string();
-    writeAll(Page, OldText);
+    writeFile(Page, OldText);
     Editor = std::make_unique<TMimicMemo>();
     Editor->SetMetrics(std::make_unique<velanu::testing::TFixedMetrics>(10, 80));
     Editor->resize(400, 200);
@@ -56,7 +42,6 @@ protected:
   }
   void TearDown() override {
     Editor.reset();
-    fs::remove_all(Dir);
   }
   // An edit through the text store, as typing would make it.
   void Edit(const std::string& S, int32_t At = 0) {
@@ -64,7 +49,7 @@ protected:
     Editor->TextChangedFrom(At);
   }
 
-  fs::path Dir;
+  TempDir Dir{"fileeditor"};
   std::string Page;
   std::unique_ptr<TMimicMemo> Editor;
   std::vector<std::string> Names;
@@ -108,7 +93,7 @@ TEST_F(FileEditorTest, FileThatCannotBeOpenedLeavesTheTextAndItsName) {
   Editor->SetFileName(Page);
   Edit("typed ");
   ::mkfifo((Dir / "fifo").c_str(), 0600);
-  for (std::string bad : {(Dir / "missing.htm").string(), Dir.string(), (Dir / "fifo").string()}) {
+  for (std::string bad : {(Dir / "missing.htm").string(), Dir.path().string(), (Dir / "fifo").string()}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(Editor->SetFileName(bad), EFOpenError);
     EXPECT_EQ(Editor->FileName(), Page);
@@ -119,7 +104,7 @@ TEST_F(FileEditorTest, FileThatCannotBeOpenedLeavesTheTextAndItsName) {
 
 TEST_F(FileEditorTest, ModifiedTextIsPutToTheHostBeforeItIsDropped) {
   const std::string other = (Dir / "other.htm").string();
-  writeAll(other, "other");
+  writeFile(other, "other");
   struct Case {
     TModalResult answer;
     std::string fileName, pageOnDisk;
@@ -130,7 +115,7 @@ TEST_F(FileEditorTest, ModifiedTextIsPutToTheHostBeforeItIsDropped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
-    writeAll(Page, OldText);
+    writeFile(Page, OldText);
     Editor->OnSaveModified = nullptr;
     Editor->SetFileName(Page);
     Edit("typed ");
@@ -142,7 +127,7 @@ TEST_F(FileEditorTest, ModifiedTextIsPutToTheHostBeforeItIsDropped) {
     Editor->SetFileName(other);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Editor->FileName(), c.fileName);
-    EXPECT_EQ(readAll(Page), c.pageOnDisk);
+    EXPECT_EQ(readFile(Page), c.pageOnDisk);
     EXPECT_EQ(bool(Editor->State & stModified), c.answer == mrCancel);
   }
 }
@@ -151,7 +136,7 @@ TEST_F(FileEditorTest, SaveKeepsTheBackupTheCaretAndTheBookmarks) {
   std::string text;
   for (int i = 0; i < 200; ++i)
     text += "line " + std::to_string(i) + "\r\n";
-  writeAll(Page, text);
+  writeFile(Page, text);
   Editor->SetFileName(Page);
   Edit("new first line\r\n");
   Editor->GotoOffset(Editor->GetEditStream()->Size() / 2, true);
@@ -162,8 +147,8 @@ TEST_F(FileEditorTest, SaveKeepsTheBackupTheCaretAndTheBookmarks) {
 
   Editor->SaveFile();
 
-  EXPECT_EQ(readAll(Page), "new first line\r\n" + text);
-  EXPECT_EQ(readAll(Dir / "page.BAK"), text);
+  EXPECT_EQ(readFile(Page), "new first line\r\n" + text);
+  EXPECT_EQ(readFile(Dir / "page.BAK"), text);
   EXPECT_EQ(Editor->FileName(), Page);
   EXPECT_FALSE(Editor->State & stModified);
   EXPECT_EQ(textOf(*Editor), "new first line\r\n" + text);
@@ -180,21 +165,21 @@ TEST_F(FileEditorTest, SaveKeepsTheBackupTheCaretAndTheBookmarks) {
 }
 
 TEST_F(FileEditorTest, SaveAsDisplayedWritesCRLFAndShowsTheSavedFile) {
-  writeAll(Page, "a\nb\nc");
+  writeFile(Page, "a\nb\nc");
   Editor->SetFileName(Page);
   Editor->SaveMode = smLineBreaks;
   Edit("x");
   Editor->SaveFile();
-  EXPECT_EQ(readAll(Page), "xa\r\nb\r\nc");
+  EXPECT_EQ(readFile(Page), "xa\r\nb\r\nc");
   EXPECT_EQ(textOf(*Editor), "xa\r\nb\r\nc");
-  EXPECT_EQ(readAll(Dir / "page.BAK"), "a\nb\nc");
+  EXPECT_EQ(readFile(Dir / "page.BAK"), "a\nb\nc");
 }
 
 TEST_F(FileEditorTest, ProtectedTextIsNotSavedUnderItsOwnName) {
   Editor->SetFileName(Page);
   Editor->SetReadOnly(true);
   Editor->SaveFile();
-  EXPECT_EQ(readAll(Page), OldText);
+  EXPECT_EQ(readFile(Page), OldText);
   EXPECT_FALSE(fs::exists(Dir / "page.BAK"));
   EXPECT_TRUE(Prompts.shown().empty());
 }
@@ -205,7 +190,7 @@ TEST_F(FileEditorTest, ReadOnlyFileLeftEditableSavesAndStaysReadOnly) {
   Editor->SetFileName(Page);
   Edit("typed ");
   Editor->SaveFile();
-  EXPECT_EQ(readAll(Page), "typed " + OldText);
+  EXPECT_EQ(readFile(Page), "typed " + OldText);
   struct stat st{};
   ::stat(Page.c_str(), &st);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
@@ -249,7 +234,7 @@ TEST_F(FileEditorTest, FailedSaveKeepsTheFileTheTextItsNameAndItsModifiedState) 
       FileOpsScope scope(ops);
       EXPECT_ANY_THROW(Editor->SaveFile());
     }
-    EXPECT_EQ(readAll(Page), OldText);
+    EXPECT_EQ(readFile(Page), OldText);
     EXPECT_EQ(textOf(*Editor), "typed " + OldText);
     EXPECT_EQ(Editor->FileName(), Page);
     EXPECT_TRUE(Editor->State & stModified);
@@ -257,16 +242,16 @@ TEST_F(FileEditorTest, FailedSaveKeepsTheFileTheTextItsNameAndItsModifiedState) 
     EXPECT_FALSE(fs::exists(Dir / "page.$$$"));
   }
   Editor->SaveFile();
-  EXPECT_EQ(readAll(Page), "typed " + OldText);
+  EXPECT_EQ(readFile(Page), "typed " + OldText);
 }
 
 TEST_F(FileEditorTest, FileReplacedByAnotherProgramIsPutToTheUserBeforeTheSave) {
   for (TModalResult answer : {mrNo, mrYes}) {
     SCOPED_TRACE(answer);
-    writeAll(Page, OldText);
+    writeFile(Page, OldText);
     Editor->SetFileName(Page);
     Edit("typed ");
-    writeAll(Page + ".new", "theirs");
+    writeFile(Page + ".new", "theirs");
     fs::rename(Page + ".new", Page);
     Prompts.clear();
     Prompts.answer(answer);
@@ -275,7 +260,7 @@ TEST_F(FileEditorTest, FileReplacedByAnotherProgramIsPutToTheUserBeforeTheSave) 
 
     ASSERT_EQ(Prompts.shown().size(), 1u);
     EXPECT_THAT(Prompts.shown()[0].text, ::testing::HasSubstr("changed by another program"));
-    EXPECT_EQ(readAll(Page), answer == mrYes ? "typed " + OldText : "theirs");
+    EXPECT_EQ(readFile(Page), answer == mrYes ? "typed " + OldText : "theirs");
     EXPECT_EQ(textOf(*Editor), "typed " + OldText);
     EXPECT_EQ(bool(Editor->State & stModified), answer == mrNo);
     Editor->OnSaveModified = [](TFileEditor*, TModalResult& R) { R = mrNo; };
@@ -290,7 +275,7 @@ TEST_F(FileEditorTest, SaveAsThroughALinkToTheOwnFileKeepsEveryByte) {
   Edit("typed ");
   const std::string link = (Dir / "link.htm").string();
   Editor->SaveToFile(link);
-  EXPECT_EQ(readAll(Page), "typed " + OldText);
+  EXPECT_EQ(readFile(Page), "typed " + OldText);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Editor->FileName(), link);
   EXPECT_EQ(textOf(*Editor), "typed " + OldText);
@@ -301,8 +286,8 @@ TEST_F(FileEditorTest, SaveAsToAnotherFileBindsTheEditorToIt) {
   Edit("typed ");
   const std::string other = (Dir / "copy.htm").string();
   Editor->SaveToFile(other);
-  EXPECT_EQ(readAll(other), "typed " + OldText);
-  EXPECT_EQ(readAll(Page), OldText);
+  EXPECT_EQ(readFile(other), "typed " + OldText);
+  EXPECT_EQ(readFile(Page), OldText);
   EXPECT_EQ(Editor->FileName(), other);
   EXPECT_FALSE(fs::exists(Dir / "copy.BAK"));
 }
@@ -325,7 +310,7 @@ TEST_F(FileEditorTest, TypedControlCharactersOtherThanTabNeverReachTheText) {
 }
 
 TEST_F(FileEditorTest, SelectedTextIsTheSelectionOrTheWordAtTheCaret) {
-  writeAll(Page, "hello world " + std::string(300, 'x') + " end");
+  writeFile(Page, "hello world " + std::string(300, 'x') + " end");
   Editor->SetFileName(Page);
   Editor->GotoOffset(2, true);
   EXPECT_EQ(Editor->GetSelText(), "hello");
@@ -346,7 +331,7 @@ TEST_F(FileEditorTest, SelectedTextIsTheSelectionOrTheWordAtTheCaret) {
 }
 
 TEST_F(FileEditorTest, SelectedTextIsReplacedAndTheCaretFollowsIt) {
-  writeAll(Page, "one two three");
+  writeFile(Page, "one two three");
   Editor->SetFileName(Page);
   Editor->GotoOffset(5, true);
   ASSERT_EQ(Editor->GetSelText(), "two");
@@ -362,7 +347,7 @@ TEST_F(FileEditorTest, SelectedTextIsReplacedAndTheCaretFollowsIt) {
 }
 
 TEST_F(FileEditorTest, ColumnBlockReplacedBySelectedTextLosesOnlyTheBlock) {
-  writeAll(Page, "abcd\r\nefgh\r\nijkl\r\n");
+  writeFile(Page, "abcd\r\nefgh\r\nijkl\r\n");
   Editor->SetFileName(Page);
   Editor->GotoOffset(15, true);  // line 2, column 3
   Editor->SetSelection(TPoint{1, 0}, TPoint{3, 2}, selColumn);

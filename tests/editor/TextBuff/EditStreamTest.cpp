@@ -1,10 +1,10 @@
 #include "editor/TextBuff/EditStream.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,7 +73,7 @@ public:
     int32_t len = Pick(0, 3 * BufferSize);
     for (int32_t i = 0; i < len; ++i)
       original += Alphabet[static_cast<size_t>(Pick(0, int32_t(Alphabet.size()) - 1))];
-    std::ofstream(File, std::ios::binary).write(original.data(), std::streamsize(original.size()));
+    test::writeFile(File, original);
     T.SetMaxUndo(MaxUndo);
     T.SetStream(std::make_unique<TFileStream>(File.string(), TFileMode::fmOpenRead));
     T.OnSaveUndo = [this](TEditStream*, int32_t&, int32_t&, int32_t&, TSelModes&, bool& L) {
@@ -278,8 +278,7 @@ public:
 };
 
 TEST(EditStreamTest, MatchesAStringModel) {
-  fs::path dir = fs::temp_directory_path() / ("velanu_editmodel_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const test::TempDir dir("editmodel");
   uint32_t seed = 1;
   for (uint16_t window : {8, 16, 64, 4096})
     for (int32_t maxUndo : {3, 1000000}) {
@@ -305,7 +304,6 @@ TEST(EditStreamTest, MatchesAStringModel) {
         }
       }
     }
-  fs::remove_all(dir);
 }
 
 TEST(EditStreamTest, TypingStaysInTheWindowUntilCommitted) {

@@ -1,11 +1,11 @@
 #include "editor/TextBuff/MemoryBuffer.h"
 #include "editor/TextBuff/TextBuffer.h"
 #include "editor/TextBuff/VirtualStreamList.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <unistd.h>
 
@@ -176,8 +176,9 @@ TEST(PieceTableTest, EmptyInsertionsChangeNothingAndReleaseWhatTheyGet) {
 
 // A file read through the chain that was shortened by someone else.
 TEST(PieceTableTest, ShortReadFromTheFileRaises) {
-  auto path = std::filesystem::temp_directory_path() / ("velanu-short-" + std::to_string(::getpid()));
-  std::ofstream(path, std::ios::binary) << std::string(10000, 'a');
+  const test::TempDir dir("short");
+  const auto path = dir / "text";
+  test::writeFile(path, std::string(10000, 'a'));
   {
     TFileStream file(path.string(), TFileMode::fmOpenRead);
     TVirtualStreamList list;
@@ -189,7 +190,6 @@ TEST(PieceTableTest, ShortReadFromTheFileRaises) {
     list.Seek(2000);
     EXPECT_THROW(list.Read(buf.data(), 4096), EReadError);
   }
-  std::filesystem::remove(path);
 }
 
 // Builds a free list with given ranges by allocating and returning.

@@ -1,9 +1,9 @@
 #include "editor/TextBuff/Stream.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace velanu {
@@ -11,19 +11,11 @@ namespace {
 
 class FileStreamTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("velanu-stream-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    dir.put(name, bytes);
+    return dir.file(name);
   }
-  std::filesystem::path dir;
+  test::TempDir dir{"stream"};
 };
 
 TEST(MemoryStreamTest, PositionedAndSequentialAccess) {

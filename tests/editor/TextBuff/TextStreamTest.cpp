@@ -1,4 +1,5 @@
 #include "editor/TextBuff/TextStream.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +52,6 @@ std::string Numbered(int32_t Size) {
 
 std::pair<int32_t, int32_t> Window(const TTextStream& T) {
   return {T.WindowStart(), T.WindowStart() + T.WindowCount() - 1};
-}
-
-fs::path TempDir() {
-  fs::path dir = fs::temp_directory_path() /
-                 ("velanu_textstream_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-void WriteFile(const fs::path& P, const std::string& Bytes) {
-  std::ofstream(P, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
 
 TEST(TextStreamTest, WindowMovesWithItsMargin) {
@@ -235,11 +223,11 @@ TEST(TextStreamTest, LayoutAndSearchDoNotDependOnTheWindowSize) {
 }
 
 TEST(TextStreamTest, FileChangedUnderTheTextIsReported) {
-  fs::path dir = TempDir();
+  const test::TempDir dir("textstream");
   const std::string text = Numbered(20000);
   for (bool truncate : {true, false}) {
     fs::path file = dir / "page.htm";
-    WriteFile(file, text);
+    test::writeFile(file, text);
     TTextStream t, saver;
     t.SetStream(std::make_unique<TFileStream>(file.string(), TFileMode::fmOpenRead));
     saver.SetStream(std::make_unique<TFileStream>(file.string(), TFileMode::fmOpenRead));
@@ -262,20 +250,18 @@ TEST(TextStreamTest, FileChangedUnderTheTextIsReported) {
     else
       EXPECT_EQ(std::string(t.GetCharPtr(12000), 4), "XXXX");
   }
-  fs::remove_all(dir);
 }
 
 TEST(TextStreamTest, FileStreamOpensRegularFilesOnly) {
-  fs::path dir = TempDir();
+  const test::TempDir dir("textstream");
   ::mkfifo((dir / "pipe.htm").c_str(), 0644);
   // A FIFO with no writer must be refused, not waited on.
   EXPECT_THROW(TFileStream((dir / "pipe.htm").string(), TFileMode::fmOpenRead), EFOpenError);
-  EXPECT_THROW(TFileStream(dir.string(), TFileMode::fmOpenRead), EFOpenError);
-  WriteFile(dir / "page.htm", "<p>");
+  EXPECT_THROW(TFileStream(dir.path().string(), TFileMode::fmOpenRead), EFOpenError);
+  test::writeFile(dir / "page.htm", "<p>");
   TTextStream t;
   t.SetStream(std::make_unique<TFileStream>((dir / "page.htm").string(), TFileMode::fmOpenRead));
   EXPECT_EQ(std::string(t.GetCharPtr(0), 3), "<p>");
-  fs::remove_all(dir);
 }
 
 } // namespace
