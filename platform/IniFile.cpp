@@ -165,6 +165,13 @@ std::optional<std::string> IniDocument::value(std::string_view section, std::str
     return lines_[i].value;
 }
 
+void IniDocument::forEachKey(const std::function<void(std::string_view, std::string_view,
+                                                     std::string_view)>& visit) const
+{
+    for (const Line& l : lines_)
+        if (l.kind == Kind::Key && l.section != npos) visit(lines_[l.section].name, l.name, l.value);
+}
+
 std::vector<std::string> IniDocument::keys(std::string_view section) const
 {
     std::vector<std::string> out;

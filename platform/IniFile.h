@@ -50,6 +50,11 @@ public:
     std::vector<std::string> keys(std::string_view section) const;
     std::vector<std::string> sections() const;
     bool hasSection(std::string_view section) const;
+    // Every key line in file order with the name of its section (lines
+    // above the first section are not keys): one pass for readers that
+    // look up many keys.
+    void forEachKey(const std::function<void(std::string_view section, std::string_view key,
+                                             std::string_view value)>& visit) const;
 
     // False, changing nothing, when the name or value cannot be stored
     // (see IniFile::storableKey and storableValue).

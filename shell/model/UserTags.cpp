@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_map>
 
 namespace velanu {
 
@@ -22,6 +23,39 @@ bool hasLineBreak(std::string_view s)
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+// The document's keys looked up as IniDocument::value does (names without
+// regard to case, the first line of a key winning), but each in constant
+// time: a file of many entries would take quadratic time otherwise.
+class KeyIndex {
+public:
+    explicit KeyIndex(const IniDocument& doc)
+    {
+        doc.forEachKey([this](std::string_view section, std::string_view key, std::string_view value) {
+            values_.emplace(id(section, key), std::string(value));
+        });
+    }
+    std::string value(std::string_view section, std::string_view key) const
+    {
+        auto it = values_.find(id(section, key));
+        return it == values_.end() ? std::string(None) : it->second;
+    }
+
+private:
+    static std::string id(std::string_view section, std::string_view key)
+    {
+        return lowered(section) + '\0' + lowered(key);
+    }
+    std::unordered_map<std::string, std::string> values_;
+};
 
 // Writes one menu's entries into Section, then each submenu's below it.
 bool writeMenu(const TTagTree& nodes, const std::string& section, const TTagStore& store,
@@ -89,18 +123,19 @@ TUserTagMenus ParseUserTags(const IniDocument& doc)
     };
     // Entries are only ever added to the innermost level, so the pointers
     // into the enclosing levels' vectors stay valid.
+    const KeyIndex keys(doc);
     std::vector<Level> levels{{Root, 1, &out.Tree}};
     size_t entries = 0, bytes = 0;
     while (!levels.empty()) {
         Level& level = levels.back();
-        const std::string name = doc.value(level.section, key("Item", level.counter)).value_or(None);
+        const std::string name = keys.value(level.section, key("Item", level.counter));
         if (name == None) {
             levels.pop_back();
             if (!levels.empty()) ++levels.back().counter;
             continue;
         }
-        const std::string open = doc.value(level.section, key("Open", level.counter)).value_or(None);
-        const std::string close = doc.value(level.section, key("Close", level.counter)).value_or(None);
+        const std::string open = keys.value(level.section, key("Open", level.counter));
+        const std::string close = keys.value(level.section, key("Close", level.counter));
         bytes += name.size() + open.size() + close.size();
         if (++entries > MaxEntries || bytes > MaxTextBytes) break;
         if (open == None && close == None) {

@@ -53,7 +53,7 @@ inline constexpr int MaxMenuDepth = MaxLevels - 1;
 // A hand-made file can make sibling menus of one name share a section, and
 // every copy reads the whole section again; reading stops at these bounds
 // rather than exhausting memory.
-inline constexpr std::size_t MaxEntries = 65536;
+inline constexpr std::size_t MaxEntries = 16384;
 inline constexpr std::size_t MaxTextBytes = 64u << 20;
 } // namespace usertags
 

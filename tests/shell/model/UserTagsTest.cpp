@@ -126,8 +126,9 @@ TEST(UserTags, ReadingFollowsTheFileRules)
          "[User]\nItem1=a\nOpen1=<A>\nItem3=c\nOpen3=<C>\n", "a=<A>|"},
         {"two sibling menus of one name read the same section",
          "[User]\nItem1=M\nItem2=m\n[User\\M]\nItem1=x\nOpen1=<X>\n", "M[x=<X>|],m[x=<X>|]"},
-        {"keys and sections without regard to case",
-         "[USER]\nITEM1=a\nopen1=<A>\n", "a=<A>|"},
+        {"keys and sections without regard to case, the first line of a key winning",
+         "[USER]\nITEM1=a\nopen1=<A>\nOpen1=<Z>\n[user]\nItem1=shadowed\nItem2=b\nOpen2=<B>\n",
+         "a=<A>|,b=<B>|"},
         {"menus below the deepest level are left out",
          "[User]\nItem1=1\n[User\\1]\nItem1=2\n[User\\1\\2]\nItem1=3\n[User\\1\\2\\3]\nItem1=4\n"
          "[User\\1\\2\\3\\4]\nItem1=5\n[User\\1\\2\\3\\4\\5]\nItem1=6\n"
@@ -146,7 +147,7 @@ TEST(UserTags, ReadingFollowsTheFileRules)
     }
 }
 
-TEST(UserTags, MenusThatShareASectionAtEveryLevelDoNotExhaustMemory)
+TEST(UserTags, HugeHandMadeFilesAreReadUpToABound)
 {
     // Fifty menus of one name on each of six levels would be 50^6 nodes.
     std::string file;
@@ -167,6 +168,16 @@ TEST(UserTags, MenusThatShareASectionAtEveryLevelDoNotExhaustMemory)
     }
     EXPECT_GT(count, 0u);
     EXPECT_LE(count, usertags::MaxEntries);
+
+    // A long flat menu is read up to the bound, in order.
+    std::string flat = "[User]\n";
+    for (int k = 1; k <= 20000; ++k)
+        flat += "Item" + std::to_string(k) + "=e" + std::to_string(k) + "\nOpen" + std::to_string(k) + "=<" +
+                std::to_string(k) + ">\n";
+    const TUserTagMenus f = ParseUserTags(IniDocument(flat));
+    ASSERT_EQ(f.Tree.size(), usertags::MaxEntries);
+    EXPECT_EQ(f.Tree.back().Name, "e" + std::to_string(usertags::MaxEntries));
+    EXPECT_EQ(OpenTagOf(f.Store, f.Tree.back().Number), "<" + std::to_string(usertags::MaxEntries) + ">");
 }
 
 TEST(UserTags, EachWriteKeepsThePreviousFileAsTheBackup)
