@@ -92,6 +92,22 @@ public:
     void InsertFile(const std::string& fileName);
     void InsertTags(const std::string& open, const std::string& close, int32_t caretOffset);
 
+    // ---- HTML commands (the sender's Tag picks the variant) ----
+    void HeaderTags(const QObject* sender);
+    void FontStyleClick(const QObject* sender);
+    void FontSizeRelativeTags(const QObject* sender);
+    void FontSizeAbsoluteTags(const QObject* sender);
+    void TextBlockTags(const QObject* sender);
+    void FontColor1Click();
+    void DocumentColors1Click();
+    void Characters1Click();
+    void Table3Click();
+    // The body tag's attributes read back as the colour assistants expect;
+    // false (after its message) when one does not.
+    bool CheckBodyTag();
+    static bool CheckBodyAttribute(const std::string& attribute, const std::string& tag,
+                                   bool colorTest);
+
     // The save dialog's starting folder and title.
     std::string SaveDialogInitialDir;
     std::string SaveDialogTitle;
@@ -114,6 +130,8 @@ private:
     void Memo1Exit();
     void FormClose();
     void SetNameShown();
+    void ApplyTagCase();
+    void InitFontSizeTags();
     FileDialogRequest SaveRequest() const;
 
     TFrameForm& frame_;

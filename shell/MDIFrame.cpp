@@ -6,6 +6,7 @@
 #include "shell/Ed_set.h"
 #include "shell/FrameSearch.h"
 #include "shell/FrameSite.h"
+#include "shell/FrameTags.h"
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
 #include "shell/UserTagBar.h"
@@ -117,6 +118,7 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
     FrameSearch(*this);   // the Search menu and the replace panel
     FrameUserTags(*this);   // the user buttons and the tag tree window
     FrameSite(*this);     // project manager, file assembly, upload
+    FrameTags(*this);     // the tag commands, panels and assistants
 }
 
 void TFrameForm::EnableFileCommands(bool on)
