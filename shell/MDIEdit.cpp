@@ -1,5 +1,7 @@
 #include "shell/MDIEdit.h"
 
+#include "shell/UrlDrop.h"
+
 #include "shell/MDIFrame.h"
 #include "shell/Application.h"
 #include "shell/model/Prodata.h"
@@ -48,6 +50,7 @@ void TEditForm::FormCreate()
     Editor = new THTMLEditor(this);
     layout->addWidget(Editor);
     setFocusProxy(Editor);
+    AcceptUrlDrops(*this, frame_);
 
     Editor->OnCaretMoved = [this](TLinesViewer*) { Memo1CaretMoved(); };
     Editor->OnEnter = [this](TLinesViewer*) { Memo1Enter(); };

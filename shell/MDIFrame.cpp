@@ -3,6 +3,7 @@
 #include "shell/About.h"
 #include "shell/Browpref.h"
 #include "shell/BrowserPreview.h"
+#include "shell/ColorBar.h"
 #include "shell/Ed_set.h"
 #include "shell/FrameSearch.h"
 #include "shell/FrameSite.h"
@@ -508,9 +509,7 @@ void TFrameForm::BuildStatusBar()
     panel(ModifiedPanel, "ModifiedPanel", 72);
     panel(InsertPanel, "InsertPanel", 72);
     InsertPanel->installEventFilter(this);
-    PaintBox1 = new QWidget(StatusPanel);
-    PaintBox1->setObjectName("PaintBox1");
-    PaintBox1->setFixedWidth(0);
+    PaintBox1 = new TColorBar(*this, StatusPanel);
     row->addWidget(PaintBox1);
     panel(DragPanel, "DragPanel", 22);
     DragPanel->setText(">>");
@@ -529,6 +528,9 @@ void TFrameForm::BuildStatusBar()
             if (!ProjectsPopup->isEmpty()) ProjectsPopup->popup(l->mapToGlobal(at));
         });
     }
+    static_cast<TColorBar*>(PaintBox1)->WatchHandle(DragPanel);
+    ModifiedPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ModifiedPanel, &QLabel::customContextMenuRequested, this, [this] { DocStatistics(); });
 }
 
 // ---- Start-up -------------------------------------------------------------
@@ -697,19 +699,6 @@ void TFrameForm::FormDestroy()
         ub[size_t(n - 1)] = {s(UserButton[n]->toolTip()), OpenTags[n], CloseTags[n]};
     WriteUserButtons(ini, ub);
     if (Project && !Project->NoProject) Project->SaveOpenFiles();
-}
-
-void TFrameForm::FillProjectsPopup()
-{
-    IniFile ini = OpenConfigFile(iniFileName_);
-    for (int n = 1; n <= Project->ProjectCount; ++n) {
-        QAction* item = ProjectsPopup->addAction(
-            q(ini.ReadString(projectkeys::ProjectSection(n), "Name", "None")));
-        item->setProperty("Tag", n);
-        // Switching projects comes with the project switch; until then the
-        // list only shows which projects there are.
-        item->setEnabled(false);
-    }
 }
 
 void TFrameForm::Exit1Click() { close(); }

@@ -136,6 +136,16 @@ public:
     void ApplyCaseStyle();
     void ApplyUndoLevel();
     void FillProjectsPopup();
+    void RebuildProjectsPopup();
+    // Loads the project of the pop-up item (its Tag) and switches to it.
+    void ProjectItemClick(QObject* sender);
+    // Switches to the project the model has just loaded: the old project's
+    // open files are recorded, its children closed, the new one's retained
+    // files reopened. False, with the previous project loaded again, when a
+    // child refuses to close.
+    bool OpenProject(QObject* sender);
+    // The current project's main data in a message box.
+    void DocStatistics();
 
     // ---- Project files ----
     // Closes the first child editing fileName (with its question).
