@@ -33,10 +33,13 @@ protected:
         QMimeData data;
         data.setUrls(urls);
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(c, &enter);
+        // Sent where the mouse is: the editor's text area, which passes
+        // drops on to its window.
+        QWidget* target = c->Editor->viewport();
+        QApplication::sendEvent(target, &enter);
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent ev(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(c, &ev);
+        QApplication::sendEvent(target, &ev);
         settle();
     }
     static std::string textOf(TEditForm* c)
