@@ -17,9 +17,12 @@
 #include "tags/TableForm.h"
 #include "tags/Tags.h"
 
+#include <QLibrary>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace velanu {
 
@@ -233,6 +236,35 @@ void TEditForm::Table3Click()
     }
     form.TableLines.clear();
     frame_.show();
+}
+
+std::string TEditForm::ThesaurusLibrary = "wweb32";
+
+void TEditForm::WordWeb1Click()
+{
+    // Marked word in, chosen word out, each in a 256-byte C string; the
+    // third argument is always 1; the window is the look-up's owner.
+    using ShowModalWordWeb = uint16_t (*)(char* word, char* answer, uint16_t flags, uintptr_t window);
+    const char* const notInstalled = "WordWeb is not properly installed.";
+    QLibrary library(QString::fromStdString(ThesaurusLibrary));
+    if (!library.load()) {
+        prompter().MessageDlg(notInstalled, mtError, mbOK);
+        return;
+    }
+    auto lookUp = reinterpret_cast<ShowModalWordWeb>(library.resolve("ShowModalWordWeb"));
+    if (!lookUp) {
+        prompter().MessageDlg(notInstalled, mtError, mbOK);
+        library.unload();
+        return;
+    }
+    char word[256] = {};
+    char answer[256] = {};
+    const std::string marked = Editor->GetSelectionText();
+    std::memcpy(word, marked.data(), std::min<size_t>(marked.size(), 255));
+    const uint16_t result = lookUp(word, answer, 1, uintptr_t(winId()));
+    answer[255] = 0;
+    if (result != 0) Editor->SetSelText(answer);
+    library.unload();
 }
 
 } // namespace velanu

@@ -69,7 +69,8 @@ TFrameTags::TFrameTags(TFrameForm& frame) : QObject(&frame), frame_(frame)
                                  "ListButton2", "ListButton3", "ListButton4"}},
         {&TFrameTags::CommentTags, {"Comment1", "Description1", "Keywords1"}},
         {&TFrameTags::Characters1Click, {"Characters1"}},
-        {&TFrameTags::AssistantsClick, {"BasicStructure1", "Table3", "DocumentColors1", "FontColor1"}},
+        {&TFrameTags::AssistantsClick, {"BasicStructure1", "Table3", "DocumentColors1", "FontColor1",
+                                        "Thesaurus1"}},
     };
     for (const Group& g : groups) {
         for (const char* name : g.names) {
@@ -291,6 +292,8 @@ void TFrameTags::AssistantsClick(QObject* sender)
         c->DocumentColors1Click();
     } else if (name == "FontColor1") {
         c->FontColor1Click();
+    } else if (name == "Thesaurus1") {
+        c->WordWeb1Click();
     } else if (name == "BasicStructure1") {
         TRootDir* project = frame_.Project.get();
         const std::string title = project && !project->NoProject ? project->Name : std::string();

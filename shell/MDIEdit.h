@@ -102,6 +102,10 @@ public:
     void DocumentColors1Click();
     void Characters1Click();
     void Table3Click();
+    // The thesaurus library's modal look-up of the marked word.
+    void WordWeb1Click();
+    // The thesaurus library's name or path, as the loader takes it.
+    static std::string ThesaurusLibrary;
     // The body tag's attributes read back as the colour assistants expect;
     // false (after its message) when one does not.
     bool CheckBodyTag();

@@ -13,6 +13,7 @@
 #include "tags/Tags.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -389,6 +390,39 @@ TEST_F(TagCommandsTest, TableLinesEachFollowedByAnEmptyLineWithTheFrameHidden)
     const std::string t = textOf(c);
     EXPECT_NE(t.find(expected), std::string::npos) << t;
     EXPECT_NE(t.find("word"), std::string::npos) << t;
+}
+
+TEST_F(TagCommandsTest, ThesaurusReplacesTheMarkedWordWithTheLibrarysAnswer)
+{
+    const std::string saved = TEditForm::ThesaurusLibrary;
+    struct Restore { std::string name; ~Restore() { TEditForm::ThesaurusLibrary = name; } } restore{saved};
+    start();
+
+    TEditForm::ThesaurusLibrary = file("no-such-library.so");
+    TEditForm* c = openPage("word");
+    run("Thesaurus1");
+    EXPECT_EQ(messages(), std::vector<std::string>{"WordWeb is not properly installed."});
+    EXPECT_EQ(textOf(c), "word");
+    close(c);
+
+    // The test library answers the length of the word it was handed.
+    TEditForm::ThesaurusLibrary =
+        QCoreApplication::applicationDirPath().toStdString() + "/wweb/libwweb32.so";
+    struct Case { std::string text; bool select; const char* expected; };
+    const Case cases[] = {
+        {"word", true, "4"},
+        {"none", true, "none"},              // no answer: the text stays
+        {std::string(300, 'w'), true, "255"},  // the library takes at most 255 characters
+        {"", false, "0"},                    // nothing marked: an empty word
+    };
+    for (const Case& k : cases) {
+        c = openPage(k.text);
+        if (!k.select) c->Editor->CancelSelection();
+        run("Thesaurus1");
+        EXPECT_TRUE(messages().empty()) << k.text;
+        EXPECT_EQ(textOf(c), k.expected) << k.text.substr(0, 10);
+        close(c);
+    }
 }
 
 } // namespace
