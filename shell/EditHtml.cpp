@@ -17,6 +17,8 @@
 #include "tags/TableForm.h"
 #include "tags/Tags.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QLineEdit>
 
@@ -238,7 +240,7 @@ void TEditForm::Table3Click()
     frame_.show();
 }
 
-std::string TEditForm::ThesaurusLibrary = "wweb32";
+std::string TEditForm::ThesaurusLibrary;
 
 void TEditForm::WordWeb1Click()
 {
@@ -246,7 +248,13 @@ void TEditForm::WordWeb1Click()
     // third argument is always 1; the window is the look-up's owner.
     using ShowModalWordWeb = uint16_t (*)(char* word, char* answer, uint16_t flags, uintptr_t window);
     const char* const notInstalled = "WordWeb is not properly installed.";
-    QLibrary library(QString::fromStdString(ThesaurusLibrary));
+    QString name = QString::fromStdString(ThesaurusLibrary);
+    if (name.isEmpty()) {
+        // The one built beside the program, else the loader's search.
+        const QString beside = QCoreApplication::applicationDirPath() + "/libwweb32.so";
+        name = QFileInfo::exists(beside) ? beside : QString("wweb32");
+    }
+    QLibrary library(name);
     if (!library.load()) {
         prompter().MessageDlg(notInstalled, mtError, mbOK);
         return;

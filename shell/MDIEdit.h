@@ -104,7 +104,7 @@ public:
     void Table3Click();
     // The thesaurus library's modal look-up of the marked word.
     void WordWeb1Click();
-    // The thesaurus library's name or path, as the loader takes it.
+    // The thesaurus library's path; empty: the one beside the program.
     static std::string ThesaurusLibrary;
     // The body tag's attributes read back as the colour assistants expect;
     // false (after its message) when one does not.

@@ -13,6 +13,8 @@
 #include "tags/Tags.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -423,6 +425,32 @@ TEST_F(TagCommandsTest, ThesaurusReplacesTheMarkedWordWithTheLibrarysAnswer)
         EXPECT_EQ(textOf(c), k.expected) << k.text.substr(0, 10);
         close(c);
     }
+}
+
+TEST_F(TagCommandsTest, ThesaurusLibraryOfTheProgramAnswersTheWordChosenInItsDialog)
+{
+    const std::string saved = TEditForm::ThesaurusLibrary;
+    struct Restore { std::string name; ~Restore() { TEditForm::ThesaurusLibrary = name; } } restore{saved};
+    TEditForm::ThesaurusLibrary =
+        QCoreApplication::applicationDirPath().toStdString() + "/../../app/libwweb32.so";
+    TEditForm* c = openPage("bright day");
+    c->Editor->SelectAll();
+    bool seen = false;
+    std::string offered;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        seen = d->windowTitle() == "Thesaurus";
+        auto* edit = d->findChild<QLineEdit*>();
+        offered = edit->text().toStdString();
+        edit->setText("sunny day");
+        d->accept();
+    });
+    run("Thesaurus1");
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(offered, "bright day");
+    EXPECT_EQ(textOf(c), "sunny day");
 }
 
 } // namespace
