@@ -48,26 +48,9 @@ void TFrameSite::SetOpenFileDialogDir(const std::string& folder)
     frame_.OpenFileDialogInitialDir = folder;
 }
 
-void TFrameSite::OpenProject()
-{
-    TRootDir& project = *frame_.Project;
-    project.SwitchOpenFiles();
-    // The new project's retained list is kept aside while the old children
-    // close: a file both projects hold must not drop out of it.
-    const std::vector<std::string> retained = project.OpenFiles;
-    const std::vector<TEditForm*> children = frame_.Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->Close1Click();
-    project.OpenFiles = retained;
-    frame_.setWindowTitle(QString::fromStdString("Velanu [" + project.Name + "]"));
-    if (project.RetainOpenFiles && !project.OpenFiles.empty()) {
-        frame_.ReopenPending = true;
-        frame_.FormShow();
-    }
-    if (!project.NoProject) {
-        frame_.ProjectsPopup->clear();
-        frame_.FillProjectsPopup();
-    }
-}
+// The frame's own switch, shared with the projects pop-up, so that every
+// window answers its question before anything moves.
+bool TFrameSite::OpenProject() { return frame_.OpenProject(&frame_); }
 
 void TFrameSite::ShowProjectMenuItems() { frame_.ShowProjectMenuItems(); }
 

@@ -23,7 +23,7 @@ public:
     TRootDir& Project() override;
     QWidget* DialogParent() override;
     void SetOpenFileDialogDir(const std::string& folder) override;
-    void OpenProject() override;
+    bool OpenProject() override;
     void ShowProjectMenuItems() override;
     bool PickProjectFile(const std::string& caption, const std::vector<std::string>& names,
                          std::string& chosen) override;

@@ -500,7 +500,12 @@ void TProjectMan::BitBtn1Click()
 void TProjectMan::ActivateProject()
 {
     frame_.SetOpenFileDialogDir(project_.GetHTMLDir());
-    frame_.OpenProject();
+    // A window that kept its unsaved text keeps the old project current.
+    if (!frame_.OpenProject()) {
+        if (project_.CurrentProject != OpeningProject) project_.LoadProject(OpeningProject);
+        frame_.SetOpenFileDialogDir(project_.GetHTMLDir());
+        return;
+    }
     OpenConfigFile(project_.IniFile)
         .WriteInteger(projectkeys::Global, projectkeys::CurrentProject, project_.CurrentProject);
     NotActivated = false;

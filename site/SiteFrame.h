@@ -22,7 +22,9 @@ public:
     virtual void SetOpenFileDialogDir(const std::string& folder) = 0;
     // Switches the frame to Project()'s CurrentProject: open files exchanged,
     // children closed, caption, retained files reopened, projects pop-up.
-    virtual void OpenProject() = 0;
+    // False when a window kept its unsaved text: the previous project is
+    // then current again and nothing has moved.
+    virtual bool OpenProject() = 0;
     // The File menu's project items, shown once a first project exists.
     virtual void ShowProjectMenuItems() = 0;
     // The project file picker, one choice among Names; false when cancelled.

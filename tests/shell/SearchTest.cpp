@@ -370,7 +370,7 @@ TEST_F(SearchTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStillReplace
 TEST_F(SearchTest, PromptedReplaceGoesHitByHitWithThePanel)
 {
     project({{"a.htm", "cat cat cat cat"}});
-    TFrameForm& f = begin();
+    begin();
     TEditForm* a = open("a.htm");
     // A hit the last Find selected is passed, not replaced unasked.
     find("cat", 0);

@@ -244,6 +244,24 @@ TEST_F(SiteCommandsTest, ModifiedChildOfTheOldProjectAsksBeforeItCloses)
     EXPECT_EQ(openFiles(), (std::vector<std::string>{file("other/b.htm")}));
 }
 
+TEST_F(SiteCommandsTest, CancelledCloseQuestionKeepsTheOldProjectAndItsWindow)
+{
+    twoProjects();
+    TFrameForm& f = start();
+    ASSERT_EQ(f.ChildCount(), 1);
+    QTest::keyClicks(f.Children().front()->Editor, "x");
+    prompts_.clear();
+    prompts_.answer(mrCancel);
+    f.Project->LoadProject(2);
+    EXPECT_FALSE(FrameSite(f).OpenProject());
+    settle();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Save Changes to 'index.htm'?"}));
+    EXPECT_EQ(f.Project->CurrentProject, 1);
+    EXPECT_EQ(f.windowTitle().toStdString(), "Velanu [Site]");
+    EXPECT_EQ(openFiles(), (std::vector<std::string>{root_ + "/index.htm"}));
+    EXPECT_EQ(read("site/index.htm"), "<HTML>index</HTML>");
+}
+
 TEST_F(SiteCommandsTest, UploadAsksTheMaskedPasswordAndClearsTheChangedFilesOnOk)
 {
     if (!FtpServer::Available()) GTEST_SKIP() << FtpServer::Missing;

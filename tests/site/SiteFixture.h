@@ -27,10 +27,11 @@ struct SiteFrame : TSiteFrame {
     TRootDir& Project() override { return project; }
     QWidget* DialogParent() override { return nullptr; }
     void SetOpenFileDialogDir(const std::string& d) override { calls.push_back("OpenFileDialogDir " + d); }
-    void OpenProject() override
+    bool OpenProject() override
     {
         calls.push_back("OpenProject " + std::to_string(project.CurrentProject));
         project.SwitchOpenFiles();
+        return true;
     }
     void ShowProjectMenuItems() override { calls.push_back("ShowProjectMenuItems"); }
     bool PickProjectFile(const std::string& caption, const std::vector<std::string>& names,
