@@ -10,6 +10,7 @@
 #include "editor/HtmlView/HTMLEditor.h"
 #include "platform/CodePage.h"
 #include "platform/Prompter.h"
+#include "platform/qt/DdeClientConv.h"
 #include "tags/AssistantFrame.h"
 #include "tags/Extended.h"
 #include "tags/ExtendedForm.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QAction>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -273,6 +275,54 @@ void TEditForm::WordWeb1Click()
     answer[255] = 0;
     if (result != 0) Editor->SetSelText(answer);
     library.unload();
+}
+
+void TEditForm::SetPopUpItems()
+{
+    TDdeClientConv& dde = DdeClientConv1 ? *DdeClientConv1 : DdeClientConv();
+    dde.SetLink("Netscape", "WWW_GetWindowInfo");
+    const bool open = dde.OpenLink();
+    if (open) dde.CloseLink();
+    if (GetURL) GetURL->setEnabled(open);
+}
+
+void TEditForm::GetURLClick(QObject* sender)
+{
+    TDdeClientConv& dde = DdeClientConv1 ? *DdeClientConv1 : DdeClientConv();
+    dde.SetLink("Netscape", "WWW_GetWindowInfo");
+    if (!dde.OpenLink()) return;
+    std::string reply = dde.RequestData("\"0xFFFFFFFF\"");
+    dde.CloseLink();
+    reply = reply.substr(0, reply.find('\0'));
+    // "address","[title]"...: the address after the first character up to
+    // the next quote, the title between the next brackets.
+    std::string address, title;
+    if (reply.size() > 1) {
+        const size_t quote = reply.find('"', 1);
+        address = reply.substr(1, quote == std::string::npos ? std::string::npos : quote - 1);
+        if (quote != std::string::npos) {
+            const size_t open = reply.find('[', quote + 1);
+            if (open != std::string::npos) {
+                const size_t close = reply.find(']', open + 1);
+                title = reply.substr(open + 1, close == std::string::npos ? std::string::npos
+                                                                          : close - open - 1);
+            }
+        }
+    }
+    if (sender) sender->setProperty("Tag", 21);
+    if (!frame_.Tags) return;
+    // The address fills the link; without the link dialog the pair wraps the
+    // marked block, and with nothing marked the title is put in and wrapped.
+    const bool dialog = frame_.URLDialog1->isChecked();
+    if (!dialog && !title.empty() && Editor->GetSelectionText().empty()) {
+        const int32_t at = Editor->GetCaretOffset();
+        Editor->SetSelText(title);
+        TPoint from, to;
+        Editor->PosFromOffset(at, from);
+        Editor->PosFromOffset(at + int32_t(title.size()), to);
+        Editor->SetSelection(from, to, selStream);
+    }
+    frame_.Tags->LinkClick(21, title, dialog, address);
 }
 
 } // namespace velanu

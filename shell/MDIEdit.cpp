@@ -3,6 +3,7 @@
 #include "shell/UrlDrop.h"
 
 #include "shell/MDIFrame.h"
+#include "shell/FrameTags.h"
 #include "shell/Application.h"
 #include "shell/model/Prodata.h"
 #include "editor/FastFind/FastReplacer.h"
@@ -76,30 +77,56 @@ void TEditForm::FormCreate()
     if (frame_.Tags) Editor->SetTagCase(frame_.Tags->CaseStyle);
     Editor->SetMaxUndoLevels(frame_.UndoLevel);
 
-    // The right-button menu: its tag commands arrive with the child's HTML
-    // commands; cut, copy, paste and save work now.
+    // The right-button menu: the child's own HTML commands, the frame's image
+    // link, cut, copy, paste and save.
     MemoPopUp = new QMenu(this);
     MemoPopUp->setObjectName("MemoPopUp");
-    auto pending = [](QAction* a) { a->setEnabled(false); return a; };
+    auto item = [this](QMenu* menu, const char* name, const char* caption, int tag,
+                       void (TEditForm::*run)(const QObject*)) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        a->setProperty("Tag", tag);
+        connect(a, &QAction::triggered, this, [this, a, run] { (this->*run)(a); });
+        return a;
+    };
     QMenu* style = MemoPopUp->addMenu("Style");
+    style->setObjectName("Style2");
     QMenu* header = style->addMenu("&Header");
-    for (const char* c : {"&1 Top Level", "&2 Second Level", "&3 Third Level", "&4 Fourth Level",
-                          "&5 Fifth Level", "&6 Bottom Level"})
-        pending(header->addAction(c));
-    pending(style->addAction("&Bold\tCtrl+B"));
-    pending(style->addAction("&Italic\tCtrl+I"));
-    pending(style->addAction("&Underline"));
-    pending(style->addAction("&Center"));
+    header->setObjectName("Header2");
+    {
+        const char* names[] = {"N1TopLevel2", "N2SecondLevel2", "N3ThirdLevel2", "N4FourthLevel2",
+                               "N5FifthLevel2", "N6BottomLevel2"};
+        const char* captions[] = {"&1 Top Level", "&2 Second Level", "&3 Third Level",
+                                  "&4 Fourth Level", "&5 Fifth Level", "&6 Bottom Level"};
+        for (int i = 0; i < 6; ++i) item(header, names[i], captions[i], i + 1, &TEditForm::HeaderTags);
+    }
+    item(style, "Bold2", "&Bold\tCtrl+B", 1, &TEditForm::FontStyleClick);
+    item(style, "Italic2", "&Italic\tCtrl+I", 2, &TEditForm::FontStyleClick);
+    item(style, "Underline2", "&Underline", 3, &TEditForm::FontStyleClick);
+    item(style, "Center2", "&Center", 4, &TEditForm::FontStyleClick);
     QMenu* size = style->addMenu("&Font Size");
-    for (const char* c : {"&1 Smallest", "&2 Small", "&3 Normal", "&4 Big", "&5 Bigger",
-                          "&6 Biggest", "&7 Giant"})
-        pending(size->addAction(c));
+    size->setObjectName("FontSize2");
+    {
+        const char* names[] = {"N1Smallest2", "N2Small2", "N3Normal2", "N4Big2", "N5Bigger2",
+                               "N6Biggest2", "N7Giant2"};
+        const char* captions[] = {"&1 Smallest", "&2 Small", "&3 Normal", "&4 Big", "&5 Bigger",
+                                  "&6 Biggest", "&7 Giant"};
+        for (int i = 0; i < 7; ++i)
+            item(size, names[i], captions[i], i + 1, &TEditForm::FontSizeAbsoluteTags);
+    }
     QMenu* paragraph = MemoPopUp->addMenu("Paragraph");
-    pending(paragraph->addAction("&Paragraph\tCtrl+P"));
-    pending(paragraph->addAction("&Line Break\tCtrl+L"));
-    pending(paragraph->addAction("&Horizontal Rule\tCtrl+H"));
-    pending(MemoPopUp->addAction("Get URL"));
-    pending(MemoPopUp->addAction("Image"));
+    paragraph->setObjectName("Paragraph3");
+    item(paragraph, "Paragraph4", "&Paragraph\tCtrl+P", 12, &TEditForm::TextBlockTags);
+    item(paragraph, "LineBreak2", "&Line Break\tCtrl+L", 11, &TEditForm::TextBlockTags);
+    item(paragraph, "HorizontalRule2", "&Horizontal Rule\tCtrl+H", 13, &TEditForm::TextBlockTags);
+    GetURL = MemoPopUp->addAction("Get URL");
+    GetURL->setObjectName("GetURL");
+    connect(GetURL, &QAction::triggered, this, [this] { GetURLClick(GetURL); });
+    connect(MemoPopUp, &QMenu::aboutToShow, this, &TEditForm::SetPopUpItems);
+    QAction* image = MemoPopUp->addAction("Image");
+    image->setObjectName("Image2");
+    image->setProperty("Tag", 23);
+    connect(image, &QAction::triggered, this, [this, image] { FrameTags(frame_).HyperLinkTags(image); });
     MemoPopUp->addSeparator();
     PopupCut1 = MemoPopUp->addAction("Cut");
     PopupCopy1 = MemoPopUp->addAction("Copy");

@@ -19,6 +19,7 @@ namespace velanu {
 
 class TFrameForm;
 class THTMLEditor;
+class TDdeClientConv;
 
 // Bits of the editor's state word that the child reads.
 enum : uint16_t {
@@ -102,6 +103,12 @@ public:
     void DocumentColors1Click();
     void Characters1Click();
     void Table3Click();
+    // A link to the page a running browser shows, and the pop-up's check
+    // whether such a browser answers.
+    void GetURLClick(QObject* sender);
+    void SetPopUpItems();
+    TDdeClientConv* DdeClientConv1 = nullptr;   // the program's unless a test sets one
+    QAction* GetURL = nullptr;
     // The thesaurus library's modal look-up of the marked word.
     void WordWeb1Click();
     // The thesaurus library's path; empty: the one beside the program.

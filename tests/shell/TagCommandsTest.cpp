@@ -11,12 +11,14 @@
 #include "tags/FontColorForm.h"
 #include "tags/TableForm.h"
 #include "tags/Tags.h"
+#include "platform/qt/DdeClientConv.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
@@ -451,6 +453,63 @@ TEST_F(TagCommandsTest, ThesaurusLibraryOfTheProgramAnswersTheWordChosenInItsDia
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(offered, "bright day");
     EXPECT_EQ(textOf(c), "sunny day");
+}
+
+TEST_F(TagCommandsTest, PopUpItemsRunTheChildsCommands)
+{
+    start();
+    struct Case { const char* item; int style; const char* expected; };
+    const Case cases[] = {
+        {"N2SecondLevel2", 1, "<h2>word</h2>"},
+        {"Italic2", 0, "<I>word</I>"},
+        {"N4Big2", 2, "<FONT size=\"4\">word</FONT>"},
+        {"LineBreak2", 0, "<BR>"},
+    };
+    for (const Case& k : cases) {
+        TEditForm* c = openPage("word");
+        caseStyle(k.style);
+        QAction* a = c->MemoPopUp->findChild<QAction*>(k.item);
+        ASSERT_NE(a, nullptr) << k.item;
+        a->trigger();
+        settle();
+        EXPECT_EQ(textOf(c), k.expected) << k.item;
+        close(c);
+    }
+}
+
+class FakeBrowser : public TDdeClientConv {
+public:
+    bool running = true;
+    std::string service, topic, item;
+    void SetLink(const std::string& s, const std::string& t) override { service = s; topic = t; }
+    bool OpenLink() override { return running; }
+    std::string RequestData(const std::string& i) override
+    {
+        item = i;
+        return std::string("\"http://www.site.example/a.htm\",\"[Our Page]\",\"x\"\0junk", 50);
+    }
+    void CloseLink() override {}
+};
+
+TEST_F(TagCommandsTest, GetUrlLinksTheBrowsersPageWithItsTitle)
+{
+    FakeBrowser browser;
+    TEditForm* c = openPage("");
+    c->DdeClientConv1 = &browser;
+    caseStyle(0);
+    frame_->URLDialog1->setChecked(false);
+    c->SetPopUpItems();
+    EXPECT_TRUE(c->GetURL->isEnabled());
+    c->GetURL->trigger();
+    settle();
+    EXPECT_EQ(browser.service, "Netscape");
+    EXPECT_EQ(browser.topic, "WWW_GetWindowInfo");
+    EXPECT_EQ(browser.item, "\"0xFFFFFFFF\"");
+    EXPECT_EQ(textOf(c), "<A HREF=\"http://www.site.example/a.htm\">Our Page</A>");
+
+    browser.running = false;
+    c->SetPopUpItems();
+    EXPECT_FALSE(c->GetURL->isEnabled());
 }
 
 } // namespace
