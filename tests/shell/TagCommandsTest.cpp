@@ -151,6 +151,12 @@ TEST_F(TagCommandsTest, ItemsAndButtonsWrapTheSelection)
         {"UserButton2", 0, false, "<SMALL>word</SMALL>"},
         {"Anchor1", 0, false, "<A NAME=\"word\">word"},
         {"LinkButton2", 1, false, "<a href=\"mailto:me@site.example\">word</a>"},
+        {"Title1", 0, false, "<TITLE>word</TITLE>"},
+        {"Simple1", 0, false, "<BODY>word</BODY>"},
+        {"ParagraphButton2", 0, false, "<P>"},
+        {"HorizontalRule2", 1, false, "<hr>"},
+        {"TableButton2", 0, false, "<TR><TD>word</TD></TR>"},
+        {"Form1", 2, false, "<FORM method=post action=\"mailto:me@site.example\">word</FORM>"},
     };
     for (const Case& k : cases) {
         TEditForm* c = openPage();
