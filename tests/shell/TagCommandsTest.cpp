@@ -518,5 +518,45 @@ TEST_F(TagCommandsTest, GetUrlLinksTheBrowsersPageWithItsTitle)
     EXPECT_FALSE(c->GetURL->isEnabled());
 }
 
+// Answers the next modal dialog once it is up (it may come after other events).
+void whenModal(const std::function<void(QDialog&)>& answer, int tries = 300)
+{
+    QTimer::singleShot(10, [answer, tries] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) answer(*d);
+        else if (tries > 0) whenModal(answer, tries - 1);
+    });
+}
+
+TEST_F(TagCommandsTest, DocumentColoursReplaceTheBodyTagAndCancelChangesNothing)
+{
+    TEditForm* c = openPage("<HTML><BODY TEXT=\"#000000\">x</BODY></HTML>");
+    caseStyle(0);
+    std::string caption;
+    whenModal([&](QDialog& d) {
+        caption = d.windowTitle().toStdString();
+        if (auto* form = dynamic_cast<TFontColorForm*>(&d)) form->BitBtn1->click();
+        else d.reject();
+    });
+    run("DocumentColors1");
+    EXPECT_EQ(caption, "Document Colors Assistant");
+    const std::string t = textOf(c);
+    ASSERT_FALSE(frame_->BodyTag.empty());
+    EXPECT_NE(t.find(frame_->BodyTag + "x</BODY>"), std::string::npos) << t;
+    EXPECT_EQ(t.find("<BODY TEXT=\"#000000\">"), std::string::npos) << t;
+
+    for (const char* command : {"DocumentColors1", "FontColor1", "Table3", "Characters1"}) {
+        const std::string before = textOf(c);
+        bool seen = false;
+        whenModal([&](QDialog& d) {
+            seen = true;
+            d.reject();
+        });
+        run(command);
+        EXPECT_TRUE(seen) << command;
+        EXPECT_EQ(textOf(c), before) << command;
+        EXPECT_TRUE(frame_->isVisible()) << command;
+    }
+}
+
 } // namespace
 } // namespace velanu::test
