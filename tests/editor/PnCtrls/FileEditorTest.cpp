@@ -5,6 +5,7 @@
 #include "editor/PnCtrls/MimicMemo.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/editor/TextBuff/LinesFixtures.h"
+#include "tests/support/FailingOps.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -197,31 +198,6 @@ TEST_F(FileEditorTest, ReadOnlyFileLeftEditableSavesAndStaysReadOnly) {
   EXPECT_EQ(Prompts.shown().size(), 1u);  // no question on the re-open
 }
 
-// Fails the first call of one file operation with EIO.
-class FailingOps : public FileOps {
-public:
-  explicit FailingOps(std::string Which) : FWhich(std::move(Which)) {}
-  int open(const char* p, int f, mode_t m) override { return hit("open") ? -1 : FileOps::open(p, f, m); }
-  ssize_t write(int fd, const void* b, size_t n) override {
-    return hit("write") ? -1 : FileOps::write(fd, b, n);
-  }
-  int fsync(int fd) override { return hit("fsync") ? -1 : FileOps::fsync(fd); }
-  int link(const char* a, const char* b) override { return hit("link") ? -1 : FileOps::link(a, b); }
-  int rename(const char* a, const char* b) override {
-    return hit("rename") ? -1 : FileOps::rename(a, b);
-  }
-
-private:
-  bool hit(const char* op) {
-    if (FDone || FWhich != op)
-      return false;
-    FDone = true;
-    errno = EIO;
-    return true;
-  }
-  std::string FWhich;
-  bool FDone = false;
-};
 
 TEST_F(FileEditorTest, FailedSaveKeepsTheFileTheTextItsNameAndItsModifiedState) {
   Editor->SetFileName(Page);
