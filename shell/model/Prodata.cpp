@@ -26,12 +26,6 @@ constexpr size_t ShortMax = 80;
 
 Ini configFile(const std::string& name) { return Ini(name, Ini::Private); }
 
-// The scrambler's start key is a setting whose default is the built-in one.
-uint16_t passwordKey(const Ini& ini)
-{
-    return uint16_t(ini.ReadInteger(Global, "PasswordKey", TBasicProject::PasswordKey) & 0xFFFF);
-}
-
 std::string folderOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -302,7 +296,7 @@ void TBasicProject::LoadProject(int32_t n)
     LoginName = readShort("LoginName");
     if (ini.ValueExists(s, "Password")) {
         std::string stored = cut(unescapeStored(ini.ReadString(s, "Password", "")), ShortMax);
-        Password = UnscramblePassword(stored, passwordKey(ini));
+        Password = UnscramblePassword(stored, PasswordKey);
     } else {
         Password = "";
     }
@@ -603,7 +597,6 @@ void TProjectManager::SaveProject()
     SetRootDir(Root);
     const std::string s = ProjectSection(CurrentProject);
     Ini ini = configFile(IniFile);
-    const uint16_t key = passwordKey(ini);
     ini.Update([&](IniDocument& d) {
         d.set(Global, projectkeys::ProjectCount, std::to_string(ProjectCount));
         d.set(s, "Name", Name);
@@ -613,7 +606,7 @@ void TProjectManager::SaveProject()
         d.set(s, "Email", Email);
         d.set(s, "LoginName", LoginName.str());
         d.set(s, "Password",
-              Password.empty() ? std::string() : escapeStored(ScramblePassword(Password, key)));
+              Password.empty() ? std::string() : escapeStored(ScramblePassword(Password, PasswordKey)));
         d.set(s, "FTPAddress", FTPAddress.str());
         d.set(s, "FTPDirectory", FTPDirectory.str());
         d.set(s, "WWW", WWW.str());

@@ -119,7 +119,7 @@ public:
 
     static std::string ScramblePassword(const std::string& text, uint16_t startKey);
     static std::string UnscramblePassword(const std::string& text, uint16_t startKey);
-    // The default start key; key "PasswordKey" of section Sitevane overrides it.
+    // The one start key, so a stored password always reads back.
     static constexpr uint16_t PasswordKey = 0x4B1D;
 
     // Paths and links.

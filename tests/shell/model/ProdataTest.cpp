@@ -170,13 +170,15 @@ TEST_F(ProjectTest, PasswordsOfAnyBytesComeBackUnchanged)
         back.LoadProject(1);
         EXPECT_EQ(back.Password.str(), pw);
     }
-    // The start key is a setting with the built-in default.
+    // The start key is one constant: a key put into the file by hand changes
+    // neither what is stored nor what reads back.
     project.Password = "s3cret";
     project.SaveProject();
-    const std::string withDefault = config().ReadString("Project1", "Password", "");
+    const std::string withConstant = config().ReadString("Project1", "Password", "");
     config().WriteString("Sitevane", "PasswordKey", "$1234");
     project.SaveProject();
-    EXPECT_NE(config().ReadString("Project1", "Password", ""), withDefault);
+    EXPECT_EQ(config().ReadString("Project1", "Password", ""), withConstant);
+    project.Password = "";
     project.LoadProject(1);
     EXPECT_EQ(project.Password.str(), "s3cret");
     project.Password = "";
