@@ -1,6 +1,7 @@
 // The thesaurus library the editing child loads at run time: a modal list of
 // the marked word's synonyms from the installed MyThes data. The text comes
 // and goes in the editor's 8-bit code page.
+#include "platform/CodePage.h"
 #include "platform/Thesaurus.h"
 
 #include <QApplication>
@@ -16,9 +17,16 @@
 
 namespace {
 
-QString decode(const std::string& bytes, bool utf8)
+QString shown(const std::string& bytes)
 {
-    return utf8 ? QString::fromUtf8(bytes.c_str()) : QString::fromLatin1(bytes.c_str());
+    const std::u32string u = velanu::cp1252Decode(bytes);
+    return QString::fromUcs4(u.data(), qsizetype(u.size()));
+}
+
+std::string typed(const QString& text)
+{
+    const QList<uint> u = text.toUcs4();
+    return velanu::cp1252Encode(std::u32string(u.begin(), u.end()));
 }
 
 } // namespace
@@ -28,8 +36,7 @@ ShowModalWordWeb(char* word, char* answer, uint16_t, uintptr_t)
 {
     if (!qApp) return 0;
     const std::string data = velanu::InstalledThesaurus();
-    const bool utf8 = velanu::ThesaurusEncoding(data) == "UTF-8";
-    const QString marked = QString::fromLatin1(word).trimmed();
+    const QString marked = shown(word).trimmed();
 
     QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle("Thesaurus");
@@ -48,11 +55,9 @@ ShowModalWordWeb(char* word, char* answer, uint16_t, uintptr_t)
             note->setText("No thesaurus data is installed (mythes-en-us).");
             return;
         }
-        const QByteArray key = utf8 ? edit->text().toUtf8() : edit->text().toLatin1();
-        for (const auto& m : velanu::ThesaurusLookup(data, key.toStdString()))
+        for (const auto& m : velanu::ThesaurusLookup(data, typed(edit->text())))
             for (const std::string& s : m.Synonyms)
-                list->addItem(decode(s, utf8) + (m.PartOfSpeech.empty() ? QString()
-                                                  : "  " + decode(m.PartOfSpeech, utf8)));
+                list->addItem(shown(s) + (m.PartOfSpeech.empty() ? QString() : "  " + shown(m.PartOfSpeech)));
         note->setText(list->count() ? QString() : "No synonyms found.");
     };
     QObject::connect(edit, &QLineEdit::returnPressed, &dialog, fill);
@@ -67,9 +72,9 @@ ShowModalWordWeb(char* word, char* answer, uint16_t, uintptr_t)
     fill();
     if (dialog.exec() != QDialog::Accepted) return 0;
     // Characters the code page cannot hold come out as "?".
-    const QByteArray out = edit->text().toLatin1();
-    if (out.isEmpty()) return 0;
-    std::strncpy(answer, out.constData(), 255);
+    const std::string out = typed(edit->text());
+    if (out.empty()) return 0;
+    std::strncpy(answer, out.c_str(), 255);
     answer[255] = 0;
     return 1;
 }

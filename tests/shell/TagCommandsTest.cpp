@@ -441,24 +441,40 @@ TEST_F(TagCommandsTest, ThesaurusLibraryOfTheProgramAnswersTheWordChosenInItsDia
     struct Restore { std::string name; ~Restore() { TEditForm::ThesaurusLibrary = name; } } restore{saved};
     TEditForm::ThesaurusLibrary =
         QCoreApplication::applicationDirPath().toStdString() + "/../../app/libwweb32.so";
-    TEditForm* c = openPage("bright day");
-    c->Editor->SelectAll();
-    bool seen = false;
-    std::string offered;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) return;
-        seen = d->windowTitle() == "Thesaurus";
-        auto* edit = d->findChild<QLineEdit*>();
-        offered = edit->text().toStdString();
-        edit->setText("sunny day");
-        d->accept();
-    });
-    run("Thesaurus1");
-    EXPECT_TRUE(seen);
-    EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(offered, "bright day");
-    EXPECT_EQ(textOf(c), "sunny day");
+    struct Case { const char* text; const char* pick; const char* typed; const char* expected; };
+    const Case cases[] = {
+        // The installed data's synonyms of the marked word, one picked.
+        {"bright", "luminous (similar term)  (adj)", nullptr, "luminous (similar term)"},
+        // A word it does not know: the word typed in the dialog goes in.
+        {"bright day", nullptr, "sunny day", "sunny day"},
+    };
+    for (const Case& k : cases) {
+        TEditForm* c = openPage(k.text);
+        c->Editor->SelectAll();
+        bool seen = false;
+        std::string offered;
+        QStringList listed;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            seen = d->windowTitle() == "Thesaurus";
+            auto* edit = d->findChild<QLineEdit*>();
+            auto* list = d->findChild<QListWidget*>();
+            offered = edit->text().toStdString();
+            for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+            if (k.pick) list->setCurrentRow(int(listed.indexOf(k.pick)));
+            if (k.typed) edit->setText(k.typed);
+            d->accept();
+        });
+        run("Thesaurus1");
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(offered, k.text);
+        if (k.pick) EXPECT_TRUE(listed.contains(k.pick)) << listed.join("|").toStdString();
+        else EXPECT_TRUE(listed.isEmpty());
+        EXPECT_EQ(textOf(c), k.expected);
+        close(c);
+    }
 }
 
 TEST_F(TagCommandsTest, PopUpItemsRunTheChildsCommands)
