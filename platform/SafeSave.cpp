@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -272,17 +273,66 @@ void copyBackup(const std::string& target, const std::string& backup) {
     out.release();
 }
 
-void makeBackup(const std::string& target, const std::string& backup) {
-    removeLeftover(backup, SafeSaveFailure::BackupFailed);
-    if (fileOps().link(target.c_str(), backup.c_str()) == 0)
-        return;
-    int error = errno;
-    if (error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP ||
-        error == ENOSYS)
-        copyBackup(target, backup);
-    else
-        fail(SafeSaveFailure::BackupFailed, error, "Cannot make the backup " + backup);
+// A name beside Name that no entry holds yet.
+std::string unusedNameBeside(const std::string& name) {
+    struct stat st;
+    for (unsigned n = static_cast<unsigned>(::getpid());; ++n) {
+        std::string candidate = name + "." + std::to_string(n % 1000000) + ".old";
+        if (!lstatOf(candidate, st))
+            return candidate;
+    }
 }
+
+// The backup of one save. The previous backup is moved aside, not removed,
+// until the file has been replaced: a save that fails after the backup was
+// made puts the previous one back and leaves no link of its own behind.
+class Backup {
+public:
+    Backup(std::string target, std::string name)
+        : target_(std::move(target)), name_(std::move(name)) {}
+    ~Backup() { undo(); }
+    Backup(const Backup&) = delete;
+    Backup& operator=(const Backup&) = delete;
+
+    void make() {
+        struct stat st;
+        if (lstatOf(name_, st)) {
+            if (S_ISDIR(st.st_mode))
+                fail(SafeSaveFailure::BackupFailed, EISDIR, "Cannot replace " + name_);
+            std::string aside = unusedNameBeside(name_);
+            if (fileOps().rename(name_.c_str(), aside.c_str()) != 0)
+                fail(SafeSaveFailure::BackupFailed, errno, "Cannot move " + name_);
+            aside_ = std::move(aside);
+        }
+        if (fileOps().link(target_.c_str(), name_.c_str()) == 0) {
+            made_ = true;
+            return;
+        }
+        int error = errno;
+        if (error != EPERM && error != EMLINK && error != ENOTSUP && error != EOPNOTSUPP &&
+            error != ENOSYS)
+            fail(SafeSaveFailure::BackupFailed, error, "Cannot make the backup " + name_);
+        copyBackup(target_, name_);
+        made_ = true;
+    }
+    // The file was replaced: the previous backup goes for good.
+    void keep() noexcept {
+        if (!aside_.empty())
+            fileOps().unlink(aside_.c_str());
+        aside_.clear();
+        made_ = false;
+    }
+
+private:
+    void undo() noexcept {
+        if (made_)
+            fileOps().unlink(name_.c_str());
+        if (!aside_.empty())
+            fileOps().rename(aside_.c_str(), name_.c_str());
+    }
+    std::string target_, name_, aside_;
+    bool made_ = false;
+};
 
 }  // namespace
 
@@ -331,8 +381,12 @@ struct PreparedSave {
     std::unique_ptr<TempFile> temp;
 };
 
+// Taken tells which names other pending saves hold.
+using NameTaken = std::function<bool(const std::string&)>;
+
 PreparedSave prepareSave(const std::string& path, const SafeSaveWriter& writer,
-                         const SafeSaveOptions& options, bool sync) {
+                         const SafeSaveOptions& options, bool sync,
+                         const NameTaken& taken = {}) {
     PreparedSave save;
     save.options = options;
     save.result.target = resolveTarget(path);
@@ -344,6 +398,14 @@ PreparedSave prepareSave(const std::string& path, const SafeSaveWriter& writer,
     checkUnchanged(target, options.expected);
 
     std::string tempName = derivedName(target, options.tempExt, options.onNameClash, "temporary");
+    // Another file of a batch may wait under the derived name (page.htm and
+    // page.html both derive page.$$$): this one takes the whole name plus
+    // the extension instead, and so on until the name is free.
+    if (taken && taken(tempName)) {
+        tempName = target + options.tempExt;
+        while (taken(tempName) || clashes(tempName, target))
+            tempName += options.tempExt;
+    }
     if (options.backup != BackupMode::None)
         save.backupName = derivedName(target, options.backupExt, options.onNameClash, "backup");
 
@@ -373,13 +435,18 @@ void replacePrepared(PreparedSave& save) {
     const std::string& target = save.result.target;
     const std::string& tempName = save.temp->name();
     checkUnchanged(target, save.options.expected);
+    std::optional<Backup> backup;
     if (save.old.exists && save.options.backup == BackupMode::Keep) {
-        makeBackup(target, save.backupName);
-        save.result.backup = save.backupName;
+        backup.emplace(target, save.backupName);
+        backup->make();
     }
     if (fileOps().rename(tempName.c_str(), target.c_str()) != 0)
         fail(SafeSaveFailure::ReplaceFailed, errno, "Cannot replace " + target);
     save.temp->release();
+    if (backup) {
+        backup->keep();
+        save.result.backup = save.backupName;
+    }
     if (save.options.backup == BackupMode::Remove)
         fileOps().unlink(save.backupName.c_str());  // a stale backup may not exist
 }
@@ -414,8 +481,14 @@ void SafeSaveBatch::add(const std::string& path, const SafeSaveWriter& writer,
                         const SafeSaveOptions& options) {
     if (pending(path))
         fail(SafeSaveFailure::NameClash, 0, "Saved twice before the files were replaced: " + path);
+    auto taken = [this](const std::string& name) {
+        for (auto& e : entries_)
+            if (e->save.temp->name() == name || e->save.result.target == name)
+                return true;
+        return false;
+    };
     auto entry = std::make_unique<Entry>();
-    entry->save = prepareSave(path, writer, options, false);
+    entry->save = prepareSave(path, writer, options, false, taken);
     entries_.push_back(std::move(entry));
 }
 

@@ -12,11 +12,12 @@
 //      exclusively, with the old file's mode (and owner when allowed), then
 //      flushed and fsync'ed;
 //   4. the backup is made as a hard link to the old file (a copy where the
-//      file system has no links), so the name never goes missing;
+//      file system has no links), so the name never goes missing; an older
+//      backup is moved aside until step 5 has succeeded;
 //   5. the temporary is renamed over the target in one atomic step and the
 //      folder is fsync'ed.
-// Any failure before step 5 completes removes the temporary and leaves the
-// original untouched. Offsets elsewhere are signed 32-bit, so content of
+// Any failure before step 5 completes removes the temporary and the new
+// backup, puts the older backup back and leaves the original untouched. Offsets elsewhere are signed 32-bit, so content of
 // 2 GiB or more is refused.
 //
 // All file-system calls go through FileOps so that tests can make any of
@@ -170,7 +171,12 @@ SafeSaveResult safeSave(const std::string& path, const SafeSaveWriter& writer,
 // a replace over a whole site would pay it for every file. Add writes each
 // temporary (the file itself is not touched yet); commit flushes all of
 // them at once and then replaces the files one by one, each exactly as
-// safeSave does. Temporaries of a batch that is never committed are removed.
+// safeSave does. No two files of a batch share a temporary: where the
+// derived name is already held (page.htm and page.html both derive
+// page.$$$), the whole name plus the extension is used (page.html.$$$).
+// Backups are derived as for one save, so such files share their backup
+// name and the last one replaced keeps it. Temporaries of a batch that is
+// never committed are removed.
 class SafeSaveBatch {
 public:
     struct Outcome {

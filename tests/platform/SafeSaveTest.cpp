@@ -240,6 +240,41 @@ TEST(SafeSave, EveryFailingStepLeavesTheOriginalIntact) {
     }
 }
 
+TEST(SafeSave, AFailureAfterTheBackupPutsTheOlderBackupBack) {
+    // With an older backup, rename #1 moves it aside and rename #2 is the
+    // final one; whatever fails, no link of the failed save stays behind.
+    struct Case {
+        const char* op;
+        int at;
+        SafeSaveFailure failure;
+    };
+    const Case cases[] = {
+        {"rename", 1, SafeSaveFailure::BackupFailed},
+        {"link", 1, SafeSaveFailure::BackupFailed},
+        {"rename", 2, SafeSaveFailure::ReplaceFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.at));
+        TempDir dir("safesave");
+        auto file = dir / "index.htm";
+        writeFile(file, "original");
+        writeFile(dir / "index.bak", "older backup");
+        ino_t backupInode = inodeOf(dir / "index.bak");
+        FailingOps ops;
+        ops.failOp = c.op;
+        ops.failAt = c.at;
+        {
+            FileOpsScope scope(ops);
+            EXPECT_EQ(failureOf([&] { safeSave(file.string(), std::string_view("new")); }), c.failure);
+        }
+        EXPECT_GE(ops.calls[c.op], c.at) << "the step was reached";
+        EXPECT_EQ(readFile(file), "original");
+        EXPECT_EQ(readFile(dir / "index.bak"), "older backup");
+        EXPECT_EQ(inodeOf(dir / "index.bak"), backupInode);
+        EXPECT_THAT(dir.names(), testing::ElementsAre("index.bak", "index.htm"));
+    }
+}
+
 TEST(SafeSave, BackupIsCopiedWhereHardLinksAreRefused) {
     TempDir dir("safesave");
     auto file = dir / "index.htm";
@@ -451,4 +486,33 @@ TEST(SafeSaveBatch, UncommittedBatchLeavesNoTraceAndAFileIsTakenOnce) {
     }
     EXPECT_THAT(dir.names(), testing::ElementsAre("a.htm"));
     EXPECT_EQ(readFile(dir / "a.htm"), "old");
+}
+
+TEST(SafeSaveBatch, FilesWhoseDerivedNamesMeetEachKeepTheirOwnText) {
+    // page.htm and page.html derive the same temporary and the same backup;
+    // PAGE.htm differs only in case, which is another file here.
+    TempDir dir("safesave");
+    const std::pair<const char*, std::string> files[] = {
+        {"page.htm", std::string("old htm\r\n\x80", 10)},
+        {"page.html", "old html"},
+        {"PAGE.htm", "old PAGE"},
+    };
+    for (auto& [name, bytes] : files)
+        writeFile(dir / name, bytes);
+    SafeSaveBatch batch;
+    for (auto& [name, bytes] : files)
+        batch.add((dir / name).string(), std::string_view("new " + bytes));
+    EXPECT_THAT(dir.names(), testing::UnorderedElementsAre("PAGE.$$$", "PAGE.htm", "page.$$$",
+                                                         "page.htm", "page.html",
+                                                         "page.html.$$$"));
+
+    for (auto& outcome : batch.commit())
+        EXPECT_FALSE(outcome.error) << outcome.path;
+    for (auto& [name, bytes] : files)
+        EXPECT_EQ(readFile(dir / name), "new " + bytes) << name;
+    // The shared backup holds the file replaced last.
+    EXPECT_EQ(readFile(dir / "page.bak"), "old html");
+    EXPECT_EQ(readFile(dir / "PAGE.bak"), "old PAGE");
+    EXPECT_THAT(dir.names(), testing::UnorderedElementsAre("PAGE.bak", "PAGE.htm", "page.bak",
+                                                         "page.htm", "page.html"));
 }
