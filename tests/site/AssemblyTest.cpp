@@ -250,7 +250,8 @@ struct FailingWrites : FileOps {
     }
     int rename(const char* a, const char* b) override
     {
-        if (failOp == "rename") { errno = EIO; return -1; }
+        // The final rename; moving an older backup aside goes through.
+        if (failOp == "rename" && std::string_view(a).ends_with(".$$$")) { errno = EIO; return -1; }
         return FileOps::rename(a, b);
     }
 };
@@ -271,7 +272,7 @@ TEST_F(AssemblyTest, FailedWriteKeepsTheOldTargetItsBackupAndTheLists)
         }
         EXPECT_FALSE(r.done) << op;
         EXPECT_EQ(fileBytes(target), "old target") << op;
-        EXPECT_EQ(fileBytes(root + "/sub/page.BAK"), op == std::string("write") ? "older backup" : "old target");
+        EXPECT_EQ(fileBytes(root + "/sub/page.BAK"), "older backup") << op;
         ASSERT_EQ(prompts.shown().size(), 1u) << op;
         EXPECT_EQ(prompts.shown()[0].type, mtError);
         EXPECT_NE(prompts.texts()[0].find(target + " was left as it was."), std::string::npos);

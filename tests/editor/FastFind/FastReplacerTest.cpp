@@ -76,7 +76,11 @@ public:
         return result;
     }
     int link(const char* a, const char* b) override { return Fail("link") ? -1 : FileOps::link(a, b); }
-    int rename(const char* a, const char* b) override { return Fail("rename") ? -1 : FileOps::rename(a, b); }
+    // Only the final rename of the temporary fails (an older backup is
+    // moved aside by a rename too).
+    int rename(const char* a, const char* b) override {
+        return std::string_view(a).ends_with(".$$$") && Fail("rename") ? -1 : FileOps::rename(a, b);
+    }
 };
 
 }  // namespace
@@ -284,6 +288,7 @@ TEST(FastReplacer, FailureAtEachStepOfTheSaveKeepsFileAndEdits) {
         else
             EXPECT_NE(message, "(no error)");
         EXPECT_EQ(readFile(file), "old text");
+        EXPECT_EQ(readFile(dir / "index.bak"), "older");
         EXPECT_FALSE(fs::exists(dir / "index.$$$"));
         // The engine still holds the file with its edits; a second try saves.
         EXPECT_EQ(r.FileName(), file.string());
