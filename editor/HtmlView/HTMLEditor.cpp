@@ -161,14 +161,13 @@ void THTMLEditor::RemoveTags() {
 void THTMLEditor::DefinitionList() {
   const THTMLSelection sel = Selection();
   const int32_t caret = GetCaretOffset();
-  std::string lineEnd;
-  Command(sel.Active ? sel.Start : caret, caret, [&](int32_t& Caret) {
-    const THTMLListEdit edit = DefinitionListText(FText, sel, caret, TagCase);
-    Caret = edit.Caret;
-    lineEnd = edit.LineEnd;
-  });
+  // A line break is left as the view's search text, so Find Next goes on
+  // to the next line end.
   if (sel.Active)
-    SetSearchText(lineEnd);
+    SetSearchText("\r\n");
+  Command(sel.Active ? sel.Start : caret, caret, [&](int32_t& Caret) {
+    Caret = DefinitionListText(FText, sel, caret, TagCase).Caret;
+  });
   RemeasureCaretLine();
 }
 

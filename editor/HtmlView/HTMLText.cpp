@@ -11,13 +11,9 @@ namespace velanu {
 
 namespace {
 
-
 int32_t Len(std::string_view S) { return static_cast<int32_t>(S.size()); }
 
-// The line break whose LF the search found at Lf: its first offset.
-int32_t BreakStart(THTMLText& Text, int32_t Lf) {
-  return Lf > 0 && Text.Read(Lf - 1, 1) == "\r" ? Lf - 1 : Lf;
-}
+constexpr std::string_view CRLF = "\r\n";
 
 } // namespace
 
@@ -49,13 +45,6 @@ std::string BuiltInTag(std::string_view Tag, int TagCase) {
     for (char& c : s)
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string DocumentLineEnd(THTMLText& Text) {
-  int32_t lf = 0;
-  if (Text.Find(lf, "\n") && BreakStart(Text, lf) == lf)
-    return "\n";
-  return "\r\n";
 }
 
 THTMLEdit InsertTagsText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
@@ -90,30 +79,6 @@ bool FindBodyTagText(THTMLText& Text, std::string& Tag, bool Delete, int32_t& St
   else
     Tag = Text.Read(s, g - s + 1);
   return true;
-}
-
-std::string GetBodyTagText(THTMLText& Text) {
-  std::string tag;
-  int32_t start = 0;
-  if (Text.Size() == 0 || !FindBodyTagText(Text, tag, false, start))
-    return {};
-  return tag;
-}
-
-THTMLEdit SetBodyTagText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
-                         std::string_view Value, int TagCase) {
-  std::string unused;
-  int32_t start = 0;
-  if (Text.Size() > 0 && FindBodyTagText(Text, unused, true, start)) {
-    Text.Insert(start, Value);
-    THTMLEdit edit;
-    edit.Changed = true;
-    edit.ChangedFrom = start;
-    edit.Caret = Caret;
-    edit.SelEnd = Sel.End;
-    return edit;
-  }
-  return InsertTagsText(Text, Sel, Caret, Value, TagCase == 1 ? "</body>" : "</BODY>", 0);
 }
 
 std::string GetTitleText(THTMLText& Text) {
@@ -156,18 +121,17 @@ THTMLEdit RemoveTagsText(THTMLText& Text, const THTMLSelection& Sel, int32_t Fro
   return edit;
 }
 
-THTMLListEdit DefinitionListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
-                                 int TagCase) {
-  THTMLListEdit edit;
+THTMLEdit DefinitionListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
+                             int TagCase) {
+  THTMLEdit edit;
   edit.Changed = true;
-  const std::string eol = DocumentLineEnd(Text);
+  const std::string eol(CRLF);
   if (!Sel.Active) {
     Text.Insert(Caret, "<DL><DT>" + eol + "<DD>" + eol + "</DL>");
     edit.ChangedFrom = Caret;
     edit.Caret = edit.SelEnd = Caret + 8;
     return edit;
   }
-  edit.LineEnd = eol;
   const std::string open = BuiltInTag("<DL><DT>", TagCase);
   const std::string dd = BuiltInTag("<DD>", TagCase);
   const std::string close = eol + BuiltInTag("</DL>", TagCase);
@@ -190,11 +154,11 @@ THTMLListEdit DefinitionListText(THTMLText& Text, const THTMLSelection& Sel, int
   return edit;
 }
 
-THTMLListEdit MakeListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
-                           bool Ordered, int TagCase) {
-  THTMLListEdit edit;
+THTMLEdit MakeListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
+                       bool Ordered, int TagCase) {
+  THTMLEdit edit;
   edit.Changed = true;
-  const std::string eol = DocumentLineEnd(Text);
+  const std::string eol(CRLF);
   const std::string list = BuiltInTag(Ordered ? "<OL>" : "<UL>", TagCase);
   const std::string close = BuiltInTag(Ordered ? "</OL>" : "</UL>", TagCase);
   const std::string item = BuiltInTag("<LI>", TagCase);

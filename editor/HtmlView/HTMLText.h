@@ -6,9 +6,8 @@
 // here lets every command be checked on a text without a window.
 //
 // Lines: a line break is LF or CR LF. The commands that break a selection
-// into lines look for LF, so LF files work as CR LF files do, and they
-// insert the line end the document already uses (CR LF in a text without
-// any line break).
+// into lines look for LF, so LF files work as CR LF files do; the line
+// ends they write are CR LF, as the new-line key writes them.
 //
 // Tag case style (0 upper, 1 lower, 2 as written): the built-in tags are
 // written in upper case and lower-cased only in style 1.
@@ -68,8 +67,6 @@ struct THTMLEdit {
 
 // A built-in tag in the tag case style.
 std::string BuiltInTag(std::string_view Tag, int TagCase);
-// The document's line end: that of its first line break, CR LF when none.
-std::string DocumentLineEnd(THTMLText& Text);
 
 // Wraps the selection in the pair (caret after the closing tag), or
 // inserts the pair at the caret, the caret CaretOffset after the open tag.
@@ -80,12 +77,6 @@ THTMLEdit InsertTagsText(THTMLText& Text, const THTMLSelection& Sel, int32_t Car
 // From the first "<BODY" to the next ">", inclusive. With Delete those
 // characters are removed instead of read.
 bool FindBodyTagText(THTMLText& Text, std::string& Tag, bool Delete, int32_t& Start);
-std::string GetBodyTagText(THTMLText& Text);
-// Replaces the body tag by Value (the caret stays: Caret of the result is
-// the given one); without a body tag, inserts Value and the closing body
-// tag as InsertTagsText does.
-THTMLEdit SetBodyTagText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
-                         std::string_view Value, int TagCase);
 // Between the first "<TITLE>" and the next "</TITLE>"; empty when either
 // is missing.
 std::string GetTitleText(THTMLText& Text);
@@ -95,20 +86,16 @@ std::string GetTitleText(THTMLText& Text);
 // goes where the last search stopped.
 THTMLEdit RemoveTagsText(THTMLText& Text, const THTMLSelection& Sel, int32_t From);
 
-// The line end searched for, for the view's search text.
-struct THTMLListEdit : THTMLEdit {
-  std::string LineEnd;
-};
 // Without a selection, an empty definition list at the caret (always in
 // upper case), caret after "<DL><DT>". With one, its first line becomes the
 // term and the rest the definition; a selection without a line break
 // becomes the term of an empty definition.
-THTMLListEdit DefinitionListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
-                                 int TagCase);
+THTMLEdit DefinitionListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
+                             int TagCase);
 // Without a selection, an empty list at the caret (the caret stays before
 // it). With one, every line of it becomes an item.
-THTMLListEdit MakeListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
-                           bool Ordered, int TagCase);
+THTMLEdit MakeListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
+                       bool Ordered, int TagCase);
 
 // The next tag from Caret on: '<' at A, '>' at B, Tag the text from A
 // before B. False when either is missing.

@@ -85,7 +85,8 @@ TEST_F(HTMLEditorTest, ListOfAnLFSelectionIsOneUndoGroupAndDropsTheSelection) {
   Editor->SetTagCase(1);
   Select(2, 9);
   Editor->MakeList(false);
-  EXPECT_EQ(Text(), "a\n<ul>\n<li>one\n<li>two\n</ul>\n\nz\n");
+  // Lines are found by their LF; what the command writes ends in CR LF.
+  EXPECT_EQ(Text(), "a\n<ul>\r\n<li>one\n<li>two\r\n</ul>\r\n\nz\n");
   EXPECT_FALSE(Editor->State & stSelection);
   EXPECT_EQ(Editor->SelMode, selNone);
   Editor->Undo();
@@ -112,6 +113,46 @@ TEST_F(HTMLEditorTest, BodyTagIsReplacedInPlaceAndTheCaretStays) {
   EXPECT_EQ(Editor->GetCaretOffset(), 3);
   Editor->Undo();
   EXPECT_EQ(Text(), "<html>\r\n<body text=x>\r\nhi\r\n</body>");
+}
+
+TEST_F(HTMLEditorTest, MissingBodyTagGoesInWithItsClosingTagInTheStyle) {
+  struct Case {
+    int Style;
+    bool Selected;
+    const char* Expected;
+    int32_t Caret;
+  } cases[] = {
+      {0, false, "<p>a<BODY bgcolor=x></BODY>bc", 20},
+      {1, false, "<p>a<BODY bgcolor=x></body>bc", 20},
+      {2, false, "<p>a<BODY bgcolor=x></BODY>bc", 20},
+      {1, true, "<p>a<BODY bgcolor=x>b</body>c", 28},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Style << (c.Selected ? " selected" : ""));
+    Open("<p>abc");
+    Editor->SetTagCase(c.Style);
+    if (c.Selected)
+      Select(4, 5);
+    else
+      Editor->GotoOffset(4, true);
+    EXPECT_EQ(Editor->GetBodyTag(), "");
+    Editor->SetBodyTag("<BODY bgcolor=x>");
+    EXPECT_EQ(Text(), c.Expected);
+    EXPECT_EQ(Editor->GetCaretOffset(), c.Caret);
+    EXPECT_EQ(Editor->GetBodyTag(), "<BODY bgcolor=x>");
+    Editor->Undo();
+    EXPECT_EQ(Text(), "<p>abc");
+  }
+}
+
+TEST_F(HTMLEditorTest, DefinitionListOfASelectionLeavesALineBreakToSearchFor) {
+  Open("term\ndefinition\n");
+  Select(0, 15);
+  Editor->DefinitionList();
+  EXPECT_EQ(Text(), "<DL><DT>term\n<DD>definition\r\n</DL>\n");
+  EXPECT_EQ(Editor->SearchText, "\r\n");
+  EXPECT_TRUE(Editor->State & stSearchText);
+  EXPECT_EQ(Editor->GetCaretOffset(), 34);
 }
 
 TEST_F(HTMLEditorTest, TitleAndTheNextTagAreFoundWithoutLosingTheSelection) {

@@ -62,13 +62,16 @@ public:
 const char* const Styles[] = {"upper", "lower", "as written"};
 const char* const LineEnds[] = {"\r\n", "\n"};
 
-// Cases are written with LF and upper-case built-in tags; a document of
-// each line-end style and tag case is made from them.
+// Cases are written with LF for the document's own line ends, '~' for the
+// CR LF a command writes, and upper-case built-in tags; a document of each
+// line-end style and tag case is made from them.
 std::string Doc(std::string S, const std::string& Eol) {
   std::string out;
   for (char c : S)
     if (c == '\n')
       out += Eol;
+    else if (c == '~')
+      out += "\r\n";
     else
       out += c;
   return out;
@@ -120,11 +123,11 @@ struct ListCase {
 
 TEST(HTMLText, MakeListTurnsEverySelectedLineIntoAnItem) {
   const ListCase ordered[] = {
-      {"[one\ntwo]", "<OL>\n<LI>one\n<LI>two\n</OL>\n^"},
-      {"[one\ntwo\n]rest", "<OL>\n<LI>one\n<LI>two\n<LI>\n</OL>\n^rest"},
-      {"a[b\nc]d\ne", "a<OL>\n<LI>b\n<LI>c\n</OL>\n^d\ne"},
-      {"[one]\ntwo", "<OL>\n<LI>one\n</OL>\n^\ntwo"},
-      {"x^y\nz", "x^<OL>\n<LI>\n</OL>y\nz"},
+      {"[one\ntwo]", "<OL>~<LI>one\n<LI>two~</OL>~^"},
+      {"[one\ntwo\n]rest", "<OL>~<LI>one\n<LI>two\n<LI>~</OL>~^rest"},
+      {"a[b\nc]d\ne", "a<OL>~<LI>b\n<LI>c~</OL>~^d\ne"},
+      {"[one]\ntwo", "<OL>~<LI>one~</OL>~^\ntwo"},
+      {"x^y\nz", "x^<OL>~<LI>~</OL>y\nz"},
   };
   for (const char* eol : LineEnds)
     for (int style = 0; style < 3; ++style)
@@ -151,10 +154,10 @@ TEST(HTMLText, MakeListTurnsEverySelectedLineIntoAnItem) {
 
 TEST(HTMLText, DefinitionListMakesTheFirstLineTheTerm) {
   const ListCase cases[] = {
-      {"[term\ndef one\ndef two]", "<DL><DT>term\n<DD>def one\ndef two\n</DL>^"},
-      {"a\n[term\ndef]\nz", "a\n<DL><DT>term\n<DD>def\n</DL>^\nz"},
+      {"[term\ndef one\ndef two]", "<DL><DT>term\n<DD>def one\ndef two~</DL>^"},
+      {"a\n[term\ndef]\nz", "a\n<DL><DT>term\n<DD>def~</DL>^\nz"},
       // A selection of one line: the term of an empty definition.
-      {"[term]\nrest", "<DL><DT>term\n<DD>\n</DL>^\nrest"},
+      {"[term]\nrest", "<DL><DT>term~<DD>~</DL>^\nrest"},
   };
   for (const char* eol : LineEnds)
     for (int style = 0; style < 3; ++style)
@@ -172,7 +175,6 @@ TEST(HTMLText, DefinitionListMakesTheFirstLineTheTerm) {
 
         EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret), expected);
         EXPECT_EQ(edit.SelEnd, edit.Caret);
-        EXPECT_EQ(edit.LineEnd, eol);
       }
 }
 
@@ -184,15 +186,8 @@ TEST(HTMLText, EmptyDefinitionListIsAlwaysUpperCase) {
       TStoreText buffer(in.Text);
       THTMLText& text = buffer.Text;
       auto edit = DefinitionListText(text, in.Sel, in.Caret, style);
-      EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret), Doc("a\nb<DL><DT>^\n<DD>\n</DL>c", eol));
+      EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret), Doc("a\nb<DL><DT>^~<DD>~</DL>c", eol));
     }
-}
-
-TEST(HTMLText, TextWithoutLineBreakGetsCRLF) {
-  TStoreText buffer("one");
-  THTMLText& text = buffer.Text;
-  MakeListText(text, {true, 0, 3}, 0, false, 0);
-  EXPECT_EQ(buffer.Content(), "<UL>\r\n<LI>one\r\n</UL>\r\n");
 }
 
 TEST(HTMLText, InsertTagsWrapsTheSelectionOrPlacesTheCaretByOffset) {
@@ -217,32 +212,26 @@ TEST(HTMLText, InsertTagsWrapsTheSelectionOrPlacesTheCaretByOffset) {
   }
 }
 
-TEST(HTMLText, BodyTagIsReadAndReplacedWhateverItsCase) {
+TEST(HTMLText, BodyTagIsReadAndDeletedWhateverItsCase) {
   const std::string page = "<html>\n<body bgcolor=\"#FFFFFF\" text=x>\nhi\n</body>";
   TStoreText buffer(page);
   THTMLText& text = buffer.Text;
-  EXPECT_EQ(GetBodyTagText(text), "<body bgcolor=\"#FFFFFF\" text=x>");
+  std::string tag;
+  int32_t start = -1;
+  ASSERT_TRUE(FindBodyTagText(text, tag, false, start));
+  EXPECT_EQ(tag, "<body bgcolor=\"#FFFFFF\" text=x>");
+  EXPECT_EQ(start, 7);
+  EXPECT_EQ(buffer.Content(), page);
 
-  auto edit = SetBodyTagText(text, {}, 3, "<BODY TEXT=\"#000000\">", 1);
+  tag.clear();
+  ASSERT_TRUE(FindBodyTagText(text, tag, true, start));
+  EXPECT_EQ(tag, "");
+  EXPECT_EQ(buffer.Content(), "<html>\n\nhi\n</body>");
 
-  EXPECT_EQ(buffer.Content(), "<html>\n<BODY TEXT=\"#000000\">\nhi\n</body>");
-  EXPECT_EQ(edit.ChangedFrom, 7);
-  EXPECT_EQ(edit.Caret, 3);
-
-  TStoreText empty("");
-  THTMLText& none = empty.Text;
-  EXPECT_EQ(GetBodyTagText(none), "");
-}
-
-TEST(HTMLText, MissingBodyTagIsInsertedWithItsClosingTagInTheStyle) {
-  for (int style = 0; style < 3; ++style) {
-    SCOPED_TRACE(Styles[style]);
-    Marked in = Parse("<p>a^b");
-    TStoreText buffer(in.Text);
-    THTMLText& text = buffer.Text;
-    auto edit = SetBodyTagText(text, in.Sel, in.Caret, "<BODY>", style);
-    EXPECT_EQ(WithCaret(buffer.Content(), edit.Caret),
-              style == 1 ? "<p>a<BODY>^</body>b" : "<p>a<BODY>^</BODY>b");
+  for (const char* missing : {"", "<html><p>", "<body never closed"}) {
+    TStoreText none(missing);
+    EXPECT_FALSE(FindBodyTagText(none.Text, tag, true, start)) << missing;
+    EXPECT_EQ(none.Content(), missing);
   }
 }
 
