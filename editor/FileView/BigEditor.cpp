@@ -195,10 +195,6 @@ void TBigEditor::RemeasureAtCursor() {
 
 void TBigEditor::Beep() { MessageBeep(MB_ICONASTERISK); }
 
-bool TBigEditor::IsLineBreakAt(int32_t Pos) {
-  return Pos >= 0 && Pos < Buffer->Size() && Buffer->IsLineBreak(Pos);
-}
-
 void TBigEditor::TextChangedFrom(int32_t Offset) { InvalidateFormatting(Max(0, Offset)); }
 
 void TBigEditor::RemeasureCaretLine() {
@@ -337,7 +333,7 @@ void TBigEditor::TypeChar(char Ch) {
   const int32_t pos = PrepareInsert();
   // Overwrite never writes over a line break nor past the end, and typing
   // over a selection replaces the selection only.
-  const bool insert = GetInsertOn() || hadSelection || pos >= Buffer->Size() || IsLineBreakAt(pos);
+  const bool insert = GetInsertOn() || hadSelection || pos >= Buffer->Size() || Buffer->IsLineBreak(pos);
   const TEditAnchor a = BeginEdit(pos, true);
   if (insert)
     Buffer->Insert(&Ch, pos, 1);
@@ -385,11 +381,11 @@ void TBigEditor::BackSpace() {
     Beep();
     return;
   }
-  if (CaretCol == 0) {
-    const int32_t off = GetCaretOffset();
-    if (!(off > 0 && *Buffer->GetCharPtr(off - 1) == '\n'))
-      CharLeft();
-  }
+  // At a line's start after a line break, the break is what goes; a
+  // wrapped row, or the line after a form feed (a row of its own), first
+  // steps onto the row above.
+  if (CaretCol == 0 && !Buffer->IsLineBreak(GetCaretOffset() - 1))
+    CharLeft();
   UndoCaretOffset = GetCaretOffset();
   CharLeft();
   DeleteChar();
@@ -408,7 +404,7 @@ void TBigEditor::DeleteChar() {
     return;
   }
   ResetSelection(TPoint{CaretCol, CaretLine});
-  const int32_t n = IsLineBreakAt(off) && *Buffer->GetCharPtr(off) == '\r' ? 2 : 1;
+  const int32_t n = Buffer->IsLineBreak(off) && *Buffer->GetCharPtr(off) == '\r' ? 2 : 1;
   const TEditAnchor a = BeginEdit(off, true);
   Buffer->Delete(off, n);
   AfterEdit(a, off);
@@ -534,7 +530,10 @@ int32_t TBigEditor::DeleteColumnBlock() {
     a = Min(a, end);
     b = Min(b, end);
     if (b > a) {
+      const int32_t before = Buffer->Size();
       Buffer->Delete(a, b - a);
+      if (Buffer->Size() == before)
+        break;  // refused (write protection): the other rows would be too
       total += b - a;
       RemeasureAtCursor();
     }

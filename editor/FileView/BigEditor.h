@@ -86,9 +86,10 @@ public:
   // the last row.
   int32_t PasteColumn(const std::string& Rows, int32_t Pos);
   // Move (or Copy) the selection to Drop, after padding Drop's line with
-  // Pad spaces.
-  void DropStream(int32_t Drop, int32_t Pad, bool Copy);
-  void DropColumn(int32_t Drop, int32_t Pad, bool Copy);
+  // Pad spaces; the block is then selected where it stands. False when the
+  // text refused the drop: text and selection are as they were.
+  bool DropStream(int32_t Drop, int32_t Pad, bool Copy);
+  bool DropColumn(int32_t Drop, int32_t Pad, bool Copy);
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
@@ -122,7 +123,6 @@ protected:
   void AfterEdit(const TEditAnchor& Anchor, int32_t Caret);
   bool OneRowEdit(const TEditAnchor& Anchor, int32_t Caret);
   void Beep();
-  bool IsLineBreakAt(int32_t Pos);
 
   TEditStream* EditText = nullptr;
 

@@ -21,10 +21,11 @@ void TBigEditor::PasteFromClipboard() {
     return;
   }
   const int32_t pos = PrepareInsert();
+  int32_t count = 0;
   if (clip.Kind == TClipKind::Column) {
     GroupUndo = true;
     try {
-      PasteColumn(clip.Bytes, pos);
+      count = PasteColumn(clip.Bytes, pos) - pos;
     } catch (...) {
       GroupUndo = false;
       Buffer->EndUndoStep();
@@ -34,10 +35,12 @@ void TBigEditor::PasteFromClipboard() {
     Buffer->EndUndoStep();
   } else {
     const TEditAnchor a = BeginEdit(pos);
-    const int32_t before = Buffer->Size();
-    Buffer->Insert(clip.Bytes.data(), pos, static_cast<int32_t>(clip.Bytes.size()));
-    AfterEdit(a, pos + (Buffer->Size() - before));
+    count = EditText->InsertFromHandle(clip.Bytes, pos);
+    AfterEdit(a, pos + count);
   }
+  // Nothing went in: a refused or full text.
+  if (count == 0)
+    Beep();
   InvalidateAll();
 }
 
@@ -140,21 +143,24 @@ void TBigEditor::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int3
     } else {
       const TSelModes mode = SelMode;
       const bool copy = Shift & ssCtrl;
+      const int32_t started = UndoCaretOffset;
       SetState(stBlockDrop, true);
       auto close = [this] {
         Buffer->EndUndoStep();
         SetState(stBlockDrop, false);
+        UndoCaretOffset = 0;
       };
+      bool dropped = false;
       try {
-        if (mode == selColumn)
-          DropColumn(drop, pad, copy);
-        else
-          DropStream(drop, pad, copy);
+        dropped = mode == selColumn ? DropColumn(drop, pad, copy) : DropStream(drop, pad, copy);
       } catch (...) {
         close();
         throw;
       }
       close();
+      // A refused drop leaves the caret where the drag began.
+      if (!dropped)
+        GotoOffset(started, true);
       InvalidateAll();
     }
   } catch (...) {
@@ -164,7 +170,7 @@ void TBigEditor::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int3
   release();
 }
 
-void TBigEditor::DropStream(int32_t Drop, int32_t Pad, bool Copy) {
+bool TBigEditor::DropStream(int32_t Drop, int32_t Pad, bool Copy) {
   if (SelMode != selWord && SelMode != selStream)
     throw EInternalError("Not in correct Selection Mode");
   const TEditAnchor a = BeginEdit(Min(Drop, SelStartOffset));
@@ -175,6 +181,10 @@ void TBigEditor::DropStream(int32_t Drop, int32_t Pad, bool Copy) {
     AfterEdit(a, Min(Drop, Buffer->Size()));
     throw;
   }
+  if (r.Refused) {
+    AfterEdit(a, GetCaretOffset());
+    return false;
+  }
   AfterEdit(a, r.End);
   // The block stays selected where it now stands.
   TPoint start, end;
@@ -184,25 +194,48 @@ void TBigEditor::DropStream(int32_t Drop, int32_t Pad, bool Copy) {
   Anchor = start;
   SetSelection(start, end, selStream);
   GotoOffset(r.End, true);
+  return true;
 }
 
-void TBigEditor::DropColumn(int32_t Drop, int32_t Pad, bool Copy) {
+bool TBigEditor::DropColumn(int32_t Drop, int32_t Pad, bool Copy) {
   if (SelMode != selColumn)
     throw EInternalError("Not in Column Selection Mode");
   const std::string rows = CopyColumn();
+  const int32_t width = ColumnRight - ColumnLeft;
   const TEditAnchor a = BeginEdit(Min(Drop, SelStartOffset));
-  TDropResult r{Drop, Drop};
+  TDropResult r{Drop, Drop, Drop};
   try {
     r = DropColumnBlock(*Buffer, rows, Drop, Pad, Copy, [this] { DeleteColumnBlock(); });
   } catch (...) {
     AfterEdit(a, Min(Drop, Buffer->Size()));
     throw;
   }
+  if (r.Refused) {
+    AfterEdit(a, GetCaretOffset());
+    return false;
+  }
   AfterEdit(a, r.End);
-  TPoint caret;
-  PosFromOffset(r.End, caret);
-  ResetSelection(caret);
+  // The block stays selected where it now stands: as wide as it was, from
+  // the drop place down to the line of its last row.
+  TPoint start, end;
+  PosFromOffset(r.Start, start);
+  const int32_t left = Buffer->TextWidth(LineOffset, r.Start);
+  const int32_t right = left + width;
+  PosFromOffset(r.LastRow, end);
+  if (right <= LinePixels) {
+    int32_t q = LineOffset, reached;
+    Buffer->PosFromX(q, right, reached);
+    end.X = Min(q, LineOffset + LineLen) - LineOffset;
+  } else {
+    end.X = LineLen + (right - LinePixels) / Max(1, AvgCharWidth);
+  }
+  SelMode = selNone;
+  Anchor = start;
+  SetSelection(start, end, selColumn);
   GotoOffset(r.End, true);
+  ColumnLeft = left;
+  ColumnRight = right;
+  return true;
 }
 
 } // namespace velanu

@@ -6,7 +6,9 @@
 // insertion, so the block lands on exactly the text it was dropped on:
 // spaces that pad a short line at the drop place, and rows of a column
 // block removed before it, never shift it. Bytes are moved by length, NUL
-// bytes included.
+// bytes included. A text that refuses an edit (write protection) ends the
+// drop at that edit; as the first edit is the one refused, the text is
+// left as it was.
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +19,10 @@ namespace velanu {
 class TLinesBuffer;
 
 struct TDropResult {
-  int32_t Start = 0;  // where the block now begins
-  int32_t End = 0;    // after its last byte (the last row of a column)
+  int32_t Start = 0;    // where the block now begins
+  int32_t End = 0;      // after its last byte (the last row of a column)
+  int32_t LastRow = 0;  // where a column block's last row went in
+  bool Refused = false; // the text refused the drop; nothing changed
 };
 
 // The stream block SelStart .. SelEnd - 1 to Drop, which lies outside it;

@@ -100,27 +100,36 @@ std::vector<std::string> SplitColumnRows(std::string_view Data, TCharMetrics* Ca
   return rows;
 }
 
-int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows) {
+int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows,
+                        int32_t* LastRow) {
   // A text that refuses an edit (write protection) ends the paste there.
   auto put = [&Text](std::string_view S, int32_t At) {
     const int32_t before = Text.Size();
     Text.Insert(S.data(), At, static_cast<int32_t>(S.size()));
     return Text.Size() == before + static_cast<int32_t>(S.size());
   };
-  // A further row always has a line to go to.
-  auto lineAfter = [&](int32_t Start) {
+  // The line after the one that starts at Start, made when Make is set and
+  // there is none; -1 when there is none.
+  auto lineAfter = [&](int32_t Start, bool Make) {
     TLine line = MeasureLine(Text, Start);
     if (!line.HasNext) {
-      if (!put("\r\n", Text.Size()))
+      if (!Make || !put("\r\n", Text.Size()))
         return -1;
       line = MeasureLine(Text, Start);
     }
     return line.Next;
   };
+  // Rows from here on are empty: they are put on lines that exist, but no
+  // line is made for them.
+  size_t filled = Rows.size();
+  while (filled > 0 && Rows[filled - 1].empty())
+    --filled;
   int32_t start = ViewLineStart(Text, Pos);
   const int32_t x = Text.TextWidth(start, Pos);
   const int32_t space = std::max(Text.GetCharWidth(' '), 1);
   int32_t end = Pos;
+  if (LastRow)
+    *LastRow = Pos;
   for (size_t i = 0; i < Rows.size(); ++i) {
     const std::string& row = Rows[i];
     const TLine line = MeasureLine(Text, start);
@@ -129,8 +138,7 @@ int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::
       at = OffsetAtX(Text, line, x);
     } else {
       at = line.End;
-      // A row with no characters needs no padding in front of it.
-      const int32_t pad = row.empty() ? 0 : (x - line.Width) / space;
+      const int32_t pad = (x - line.Width) / space;
       if (pad > 0) {
         if (!put(std::string(static_cast<size_t>(pad), ' '), at))
           return end;
@@ -140,6 +148,8 @@ int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::
     if (!row.empty() && !put(row, at))
       return end;
     end = at + static_cast<int32_t>(row.size());
+    if (LastRow)
+      *LastRow = at;
     if (!row.empty() && end == Text.Size()) {
       if (!put("\r\n", end))
         return end;
@@ -147,9 +157,10 @@ int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::
     }
     if (i + 1 == Rows.size())
       break;
-    start = lineAfter(start);
+    const bool make = i + 1 < filled;
+    start = lineAfter(start, make);
     while (start >= 0 && Text.IsPageBreak(start))
-      start = lineAfter(start);
+      start = lineAfter(start, make);
     if (start < 0)
       return end;
   }

@@ -34,11 +34,15 @@ std::vector<std::string> SplitColumnRows(std::string_view Data, TCharMetrics* Ca
                                          TlbModes Mode, int32_t MaxWidth);
 
 // Inserts Rows one per view line from the line that holds Pos, each at the
-// pixel x of Pos: a line too short is padded with spaces to that x; a row
-// that reaches the end of the text gets CR LF after it, and so does the
-// text whenever a further row has no line left to go to. Lines that begin
-// with a form feed are passed over. Returns the offset after the last row
-// inserted (Pos when there are no rows).
-int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows);
+// pixel x of Pos: a line too short is padded with spaces to that x, also
+// for an empty row; a row that reaches the end of the text gets CR LF after
+// it, and so does the text whenever a further row has no line left to go
+// to. Empty rows at the end of the block take the lines that are there but
+// never make one, nor get a line break after them. Lines that begin with a
+// form feed are passed over. Returns the offset after the last row inserted
+// (Pos when there are no rows); LastRow, when given, receives the offset
+// where the last row placed went in.
+int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows,
+                        int32_t* LastRow = nullptr);
 
 } // namespace velanu

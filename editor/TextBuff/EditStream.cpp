@@ -251,9 +251,8 @@ void TEditStream::OverwriteChar(int32_t Pos, char Ch) {
 int32_t TEditStream::InsertFromHandle(std::span<const char> Handle, int32_t Pos) {
   if (Handle.empty())
     return 0;
-  const size_t length = strnlen(Handle.data(), Handle.size());
   const int32_t before = FSize;
-  Insert(Handle.data(), Pos, static_cast<int32_t>(std::min<size_t>(length, 0x7FFFFFFF)));
+  Insert(Handle.data(), Pos, static_cast<int32_t>(std::min<size_t>(Handle.size(), 0x7FFFFFFF)));
   return FSize - before;
 }
 

@@ -63,8 +63,9 @@ public:
   void Insert(const char* Buffer, int32_t Pos, int32_t Count) override;
   void Delete(int32_t Pos, int32_t Count) override;
   void OverwriteChar(int32_t Pos, char Ch) override;
-  // Inserts the zero-terminated text of the block; the result is the number
-  // of characters inserted, fewer than its length when MaxSize stops them.
+  // Inserts the bytes of the block, NUL bytes included (the block carries
+  // its length, so no terminator ends it); the result is the number of
+  // characters inserted, fewer than its length when MaxSize stops them.
   int32_t InsertFromHandle(std::span<const char> Handle, int32_t Pos) override;
   bool CanModify() override { return true; }
   // Ends a group of linked steps.

@@ -316,6 +316,22 @@ TEST_F(EditorClipboard, ColumnDragOverAShortRowLandsOnTheDropPlace) {
   EXPECT_EQ(Text(), text);
 }
 
+TEST_F(EditorClipboard, DroppedColumnBlockIsSelectedWhereItNowStands) {
+  Open("abcdef\r\nabcdef\r\nxyz");
+  Select(2, 12, selColumn);  // columns 2 to 4 of the first two lines
+  ASSERT_EQ(Ed->GetSelectionText(), "cd\r\ncd\r\n");
+  Drag(At(3, 0), At(1, 2));
+  EXPECT_EQ(Text(), "abef\r\nabef\r\nxcdyz\r\n cd\r\n");
+  EXPECT_EQ(Ed->SelMode, selColumn);
+  EXPECT_EQ(Ed->SelStart, (TPoint{1, 2}));
+  EXPECT_EQ(Ed->SelEnd, (TPoint{3, 3}));
+  EXPECT_EQ(Ed->GetSelectionText(), "cd\r\ncd\r\n");
+  // Dragged on again, it moves as a block once more.
+  Drag(At(2, 2), At(0, 0));
+  EXPECT_EQ(Text(), "cdabef\r\ncdabef\r\nxyz\r\n \r\n");
+  EXPECT_EQ(Ed->GetSelectionText(), "cd\r\ncd\r\n");
+}
+
 TEST_F(EditorClipboard, PasteIntoAWriteProtectedTextChangesNothing) {
   for (const bool column : {false, true}) {
     SCOPED_TRACE(column);
@@ -330,11 +346,58 @@ TEST_F(EditorClipboard, PasteIntoAWriteProtectedTextChangesNothing) {
     EXPECT_FALSE(Ed->GroupUndo);
     int refused = 0;
     Ed->SetOnWriteProtect([&](TTextBuffer*) { ++refused; });
+    const int beeps = Beeps;
     Ed->PasteFromClipboard();
     EXPECT_EQ(refused, 1);
+    EXPECT_EQ(Beeps, beeps + 1);  // nothing went in
     EXPECT_EQ(Text(), "ab\r\ncd");
     EXPECT_FALSE(Ed->GroupUndo);
   }
+}
+
+TEST_F(EditorClipboard, DropOntoAWriteProtectedTextChangesNothing) {
+  const std::string text = "abcdef\r\nabcdef\r\nxy";
+  for (const bool column : {false, true})
+    for (const bool handler : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (column ? "column" : "stream")
+                                        << (handler ? ", handler" : ""));
+      Open(text);
+      if (column)
+        Select(2, 12, selColumn);  // columns 2 to 4 of the first two lines
+      else
+        Select(2, 5);
+      const std::string block = Ed->GetSelectionText();
+      ASSERT_EQ(block, column ? "cd\r\ncd\r\n" : "cde");
+      Ed->SetBufferReadOnly(true);
+      int refused = 0;
+      if (handler)
+        Ed->SetOnWriteProtect([&](TTextBuffer*) { ++refused; });
+      // Called directly, so that the refusal reaches the test.
+      const QPoint grab = At(3, 0), drop = At(5, 2);
+      Ed->MouseMove(0, grab.x(), grab.y());
+      Ed->MouseDown(mbLeft, ssLeft, grab.x(), grab.y());
+      ASSERT_TRUE(Ed->State & stMouseDrag);
+      Ed->MouseMove(ssLeft, drop.x(), drop.y());
+      if (handler)
+        Ed->MouseUp(mbLeft, 0, drop.x(), drop.y());
+      else
+        EXPECT_THROW(Ed->MouseUp(mbLeft, 0, drop.x(), drop.y()), EWriteProtectError);
+      EXPECT_EQ(Text(), text);
+      EXPECT_FALSE(Ed->State & (stMouseDrag | stBlockDrop));
+      EXPECT_NE(Ed->Cursor(), Qt::DragMoveCursor);
+      if (handler) {
+        EXPECT_EQ(refused, 1);
+        // Nothing moved, so the block is still selected where it stood.
+        EXPECT_EQ(Ed->GetSelectionText(), block);
+      }
+      // No group is left open: the next edit is undone on its own.
+      Ed->SetBufferReadOnly(false);
+      Ed->ResetSelection(TPoint{0, 0});
+      Ed->GotoOffset(0, false);
+      Ed->TypeChar('X');
+      Ed->Undo();
+      EXPECT_EQ(Text(), text);
+    }
 }
 
 TEST_F(EditorClipboard, ReplaceAllMatchesAPlainReplaceOnRandomTexts) {

@@ -145,6 +145,20 @@ TEST_F(BigEditorTest, BackSpace) {
   Ed->GotoColumn(0);
   Ed->BackSpace();
   EXPECT_EQ(Text(), "abdef");
+
+  // At the start of the line after a form feed the page break goes, not
+  // the line's own first character; a line break at the text's start goes
+  // without a beep.
+  for (const auto& [text, line, expected] :
+       {std::tuple{"ab\fcd", 2, "abcd"}, std::tuple{"\ncd", 1, "cd"}, std::tuple{"ab\n\fcd", 2, "ab\ncd"}}) {
+    SCOPED_TRACE(text);
+    Open(text);
+    Ed->GotoLine(line);
+    Ed->GotoColumn(0);
+    Ed->BackSpace();
+    EXPECT_EQ(Text(), expected);
+  }
+  EXPECT_EQ(Beeps, 1);
 }
 
 TEST_F(BigEditorTest, DeleteChar) {

@@ -70,7 +70,7 @@ TEST(DropColumnBlock, LandsOnTheDropPlaceAlsoAfterShortRows) {
       {"move within the block's rows", 13, 0, false,
        "abef\r\nab\r\nacdbef\r\nabcdef\r\n cd\r\n"},
       {"move to the start", 0, 0, false, "cdabef\r\nab\r\ncdabef\r\nabcdef"},
-      {"move below the block", 21, 0, false, "abef\r\nab\r\nabef\r\nacdbcdef\r\n\r\n cd\r\n"},
+      {"move below the block", 21, 0, false, "abef\r\nab\r\nabef\r\nacdbcdef\r\n \r\n cd\r\n"},
       {"copy beyond a short line", 10, 4, true,
        "abcdef\r\nab    cd\r\nabcdef\r\nabcdefcd\r\n"},
   };

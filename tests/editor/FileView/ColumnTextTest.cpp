@@ -76,8 +76,16 @@ TEST(PasteColumnRows, PutsRowsUnderEachOther) {
       {"text ends on the second row", "abcdefgh\r\nab", 4, Rows{"XY", "XY", "XY"},
        "abcdXYefgh\r\nab  XY\r\n    XY\r\n", 28},
       {"mid last line", "abcdef", 2, Rows{"1", "2"}, "ab1cdef\r\n  2\r\n", 14},
-      {"empty row pads nothing", "abcdef\r\nab\r\nabcdef", 3, Rows{"1", "", "3"},
-       "abc1def\r\nab\r\nabc3def", 17},
+      {"empty row on a short line is padded", "abcdef\r\nab\r\nabcdef", 3, Rows{"1", "", "3"},
+       "abc1def\r\nab \r\nabc3def", 18},
+      {"empty row on a long line", "abcdef\r\nabcdef", 3, Rows{"", "1"}, "abcdef\r\nabc1def", 12},
+      // An empty last row takes a line that is there, makes none and gets
+      // no line break after it.
+      {"trailing empty row, no line for it", "abcdef", 3, Rows{"1", ""}, "abc1def", 4},
+      {"trailing empty row on a short line", "abcdef\r\nab", 3, Rows{"1", ""},
+       "abc1def\r\nab ", 12},
+      {"trailing empty row after the text's end", "abcdefgh\r\nab", 4,
+       Rows{"1", "2", ""}, "abcd1efgh\r\nab  2\r\n    ", 22},
       {"page break passed over", "abcd\r\n\fabcd", 2, Rows{"1", "2"}, "ab1cd\r\n\fab2cd", 11},
       {"paste at the end of the text", "ab\r\n", 4, Rows{"x", "y"}, "ab\r\nx\r\ny\r\n", 10},
       {"no rows", "abc", 1, Rows{}, "abc", 1},

@@ -436,12 +436,14 @@ TEST(EditStreamTest, MaxSizeLetsInWhatFits) {
   t.Undo();
   EXPECT_EQ(t.RedoCount(), 1);
   // The count inserted, not the length offered, so the caret stays in the text.
-  const char block[] = "0123456789";
+  const char block[] = {'0', '1', '\0', '3', '4'};
   EXPECT_EQ(t.InsertFromHandle(block, 5), 2);
   EXPECT_EQ(t.InsertFromHandle(block, 5), 0);
   t.MaxSize = 0;
-  EXPECT_EQ(t.InsertFromHandle(std::span<const char>(block, 4), 0), 4);  // no terminator
-  EXPECT_EQ(t.Size(), 104);
+  // The block is its bytes: a NUL inside it is text, not its end.
+  EXPECT_EQ(t.InsertFromHandle(block, 0), 5);
+  EXPECT_EQ(t.Size(), 105);
+  EXPECT_EQ(Text(t).substr(0, 5), std::string(block, 5));
 }
 
 TEST(EditStreamTest, ReadOnlyRefusesEdits) {
