@@ -37,7 +37,6 @@ TFrameSearch::TFrameSearch(TFrameForm& frame) : QObject(&frame), frame_(frame)
                           Item{frame.Replace2, &TProjectSearch::Replace1Click},
                           Item{frame.GotoLine1, &TProjectSearch::GotoLine1Click}}) {
         if (!i.action) continue;
-        i.action->setEnabled(true);
         connect(i.action, &QAction::triggered, this, [this, run = i.run] { (Search.*run)(); });
     }
     struct Button { const char* name; TProjectSearch::TReplaceButton button; };
@@ -69,6 +68,8 @@ bool TFrameSearch::eventFilter(QObject* watched, QEvent* event)
         Search.ReplaceSectionClick(TProjectSearch::ReplaceButton);
     return true;
 }
+
+TSearchState& TFrameSearch::SearchState() { return frame_; }
 
 std::vector<THTMLEditor*> TFrameSearch::Editors()
 {

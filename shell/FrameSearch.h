@@ -16,7 +16,8 @@ public:
     // Parented to the frame, which frees it.
     explicit TFrameSearch(TFrameForm& frame);
 
-    TSearchState& SearchState() override { return state_; }
+    // The frame's own fields.
+    TSearchState& SearchState() override;
     std::vector<THTMLEditor*> Editors() override;
     THTMLEditor* ActiveEditor() override;
     void ActivateEditor(THTMLEditor* editor) override;
@@ -37,7 +38,6 @@ protected:
 
 private:
     TFrameForm& frame_;
-    TSearchState state_;
 
 public:
     TProjectSearch Search{*this};

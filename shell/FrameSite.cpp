@@ -23,13 +23,10 @@ TFrameSite::TFrameSite(TFrameForm& frame) : QObject(&frame), frame_(frame)
                           Item{frame.FileAssembly2, &TFrameSite::FileAssembly1Click},
                           Item{frame.Upload1, &TFrameSite::Upload1Click}}) {
         if (!i.action) continue;
-        i.action->setEnabled(true);
         connect(i.action, &QAction::triggered, this, [this, run = i.run] { (this->*run)(); });
     }
-    if (frame.FTPButton) {
-        frame.FTPButton->setEnabled(true);
+    if (frame.FTPButton)
         connect(frame.FTPButton, &QToolButton::clicked, this, &TFrameSite::Upload1Click);
-    }
 }
 
 TFrameSite& FrameSite(TFrameForm& frame)

@@ -75,10 +75,8 @@ TFrameTags::TFrameTags(TFrameForm& frame) : QObject(&frame), frame_(frame)
     for (const Group& g : groups) {
         for (const char* name : g.names) {
             if (QAction* a = frame.action(name)) {
-                a->setEnabled(true);
                 connect(a, &QAction::triggered, this, [this, a, run = g.run] { (this->*run)(a); });
             } else if (QToolButton* b = frame.button(name)) {
-                b->setEnabled(true);
                 connect(b, &QToolButton::clicked, this, [this, b, run = g.run] { (this->*run)(b); });
             }
         }

@@ -339,7 +339,8 @@ void TEditForm::Memo1StateChange(uint16_t w)
     PopupCopy1->setEnabled(sel);
     PopupPaste1->setEnabled(on(esClipboardText));
     NotEmpty = !on(esEmpty);
-    // Find, Replace and Go to line follow NotEmpty once their dialogs exist.
+    for (QAction* a : {f.Find2, f.Replace2, f.GotoLine1}) a->setEnabled(NotEmpty);
+    f.FindNext1->setEnabled(NotEmpty && !f.SearchText.empty());
 
     if (on(esModified)) {
         f.FileButton4->setEnabled(true);

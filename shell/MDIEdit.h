@@ -30,9 +30,6 @@ enum : uint16_t {
 class TEditForm : public QWidget {
     Q_OBJECT
 public:
-    // Whether this build's children hold an editor control.
-    static constexpr bool HasEditor = true;
-
     explicit TEditForm(TFrameForm& frame);
     ~TEditForm() override;
 

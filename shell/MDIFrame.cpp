@@ -114,19 +114,11 @@ TFrameForm::TFrameForm(QWidget* parent) : QMainWindow(parent)
         a->setVisible(false);
     ShowEditItems(false);
 
-    EnableFileCommands(TEditForm::HasEditor);
     FormCreate();
     FrameSearch(*this);   // the Search menu and the replace panel
     FrameUserTags(*this);   // the user buttons and the tag tree window
     FrameSite(*this);     // project manager, file assembly, upload
     FrameTags(*this);     // the tag commands, panels and assistants
-}
-
-void TFrameForm::EnableFileCommands(bool on)
-{
-    for (QAction* a : {NewProjectFile1, OpenProjectFile1, AddFile1, NewFile1, OpenFile1})
-        a->setEnabled(on);
-    for (QToolButton* b : {FileButton1, FileButton2, FileButton3}) b->setEnabled(on);
 }
 
 TFrameForm::~TFrameForm()
@@ -180,12 +172,9 @@ QToolButton* TFrameForm::addButton(QWidget* section, const char* name, const QSt
 void TFrameForm::BuildMenus()
 {
     QMenuBar* bar = menuBar();
-    // Commands whose handlers come later are shown, disabled, and kept so.
-    auto pending = [this](QAction* a) { a->setEnabled(false); pendingActions_ << a; return a; };
-
     File2 = bar->addMenu("&File");
     File2->setObjectName("File2");
-    ProjectManager1 = pending(addItem(File2, "ProjectManager1", "Project &Manager..."));
+    ProjectManager1 = addItem(File2, "ProjectManager1", "Project &Manager...");
     addSeparator(File2);
     NewProjectFile1 = addItem(File2, "NewProjectFile1", "&New Project File", QKeySequence("Ctrl+N"));
     OpenProjectFile1 = addItem(File2, "OpenProjectFile1", "&Open Project File...", QKeySequence("Ctrl+O"));
@@ -203,7 +192,7 @@ void TFrameForm::BuildMenus()
     FileCaption4 = addSeparator(File2, "FileCaption4");
     Test1 = addItem(File2, "Test1", "&Test", QKeySequence("Ctrl+T"));
     connect(Test1, &QAction::triggered, this, &TFrameForm::Test1Click);
-    Upload1 = pending(addItem(File2, "Upload1", "&Upload..."));
+    Upload1 = addItem(File2, "Upload1", "&Upload...");
     FileCaption5 = addSeparator(File2, "FileCaption5");
     Exit2 = addItem(File2, "Exit2", "E&xit");
     connect(RemoveFile1, &QAction::triggered, this, &TFrameForm::RemoveFile1Click);
@@ -239,14 +228,12 @@ void TFrameForm::BuildMenus()
 
     Search1 = bar->addMenu("&Search");
     Search1->setObjectName("Search1");
-    Find2 = pending(addItem(Search1, "Find2", "&Find", QKeySequence("Ctrl+F")));
-    FindNext1 = pending(addItem(Search1, "FindNext1", "Find &Next", QKeySequence("F3")));
-    Replace2 = pending(addItem(Search1, "Replace2", "&Replace", QKeySequence("Ctrl+R")));
+    Find2 = addItem(Search1, "Find2", "&Find", QKeySequence("Ctrl+F"));
+    FindNext1 = addItem(Search1, "FindNext1", "Find &Next", QKeySequence("F3"));
+    Replace2 = addItem(Search1, "Replace2", "&Replace", QKeySequence("Ctrl+R"));
     addSeparator(Search1);
-    GotoLine1 = pending(addItem(Search1, "GotoLine1", "&Goto Line"));
+    GotoLine1 = addItem(Search1, "GotoLine1", "&Goto Line");
 
-    // The tag commands: the menu stands complete so that its keys are taken
-    // from the editor; the commands arrive with the tag generator's handlers.
     Tags1 = bar->addMenu("&Tags");
     Tags1->setObjectName("Tags1");
     {
@@ -254,8 +241,8 @@ void TFrameForm::BuildMenus()
         auto fill = [&](QMenu* m, std::initializer_list<Item> items) {
             for (const Item& it : items) {
                 if (!it.name) { addSeparator(m); continue; }
-                pending(addItem(m, it.name, it.caption,
-                                it.key ? QKeySequence(it.key) : QKeySequence(), it.tag));
+                addItem(m, it.name, it.caption,
+                                it.key ? QKeySequence(it.key) : QKeySequence(), it.tag);
             }
         };
         QMenu* structure = Tags1->addMenu("Stru&cture");
@@ -280,7 +267,7 @@ void TFrameForm::BuildMenus()
         fill(relative, {{"aSize21", "&a Size -2", nullptr, -2}, {"bSize11", "&b Size -1", nullptr, -1},
                         {"cSize11", "&c Size +1", nullptr, 1}, {"dSize21", "&d Size +2", nullptr, 2},
                         {"eSize31", "&e Size +3", nullptr, 3}, {"fSize41", "&f Size +4", nullptr, 4}});
-        QMenu* absolute = style->addMenu("Font Size &Absolute");
+        QMenu* absolute = style->addMenu("Font Size Absolute");
         fill(absolute, {{"N1Smallest1", "&1 Smallest", nullptr, 1}, {"N2Small1", "&2 Small", nullptr, 2},
                         {"N3Normal1", "&3 Normal", nullptr, 3}, {"N4Big1", "&4 Big", nullptr, 4},
                         {"N5Bigger1", "&5 Bigger", nullptr, 5}, {"N6Biggest1", "&6 Biggest", nullptr, 6},
@@ -316,16 +303,16 @@ void TFrameForm::BuildMenus()
 
     Assistants1 = bar->addMenu("&Assistants");
     Assistants1->setObjectName("Assistants1");
-    BasicStructure1 = pending(addItem(Assistants1, "BasicStructure1", "&Basic Structure"));
+    BasicStructure1 = addItem(Assistants1, "BasicStructure1", "&Basic Structure");
     AssistantsCaption1 = addSeparator(Assistants1, "AssistantsCaption1");
-    Table3 = pending(addItem(Assistants1, "Table3", "&Table", QKeySequence("F5")));
-    DocumentColors1 = pending(addItem(Assistants1, "DocumentColors1", "&Document Colors",
-                                      QKeySequence("Shift+F8")));
-    FontColor1 = pending(addItem(Assistants1, "FontColor1", "&Font Color", QKeySequence("Ctrl+F8")));
+    Table3 = addItem(Assistants1, "Table3", "&Table", QKeySequence("F5"));
+    DocumentColors1 = addItem(Assistants1, "DocumentColors1", "&Document Colors",
+                                      QKeySequence("Shift+F8"));
+    FontColor1 = addItem(Assistants1, "FontColor1", "&Font Color", QKeySequence("Ctrl+F8"));
     AssistantsCaption2 = addSeparator(Assistants1, "AssistantsCaption2");
-    Thesaurus1 = pending(addItem(Assistants1, "Thesaurus1", "Thesaurus", QKeySequence("F7")));
+    Thesaurus1 = addItem(Assistants1, "Thesaurus1", "Thesaurus", QKeySequence("F7"));
     AssistantsCaption3 = addSeparator(Assistants1, "AssistantsCaption3");
-    FileAssembly2 = pending(addItem(Assistants1, "FileAssembly2", "File &Assembly", QKeySequence("F4")));
+    FileAssembly2 = addItem(Assistants1, "FileAssembly2", "File &Assembly", QKeySequence("F4"));
 
     Options2 = bar->addMenu("&Options");
     Options2->setObjectName("Options2");
@@ -426,7 +413,6 @@ void TFrameForm::BuildToolbar()
     EraseButton = addButton(EditSection, "EraseButton", "Erase", "Remove tags", 5);
     TestButton = addButton(EditSection, "TestButton", "Test", "Test");
     FTPButton = addButton(EditSection, "FTPButton", "FTP", "Upload");
-    FTPButton->setEnabled(false);
     connect(TestButton, &QToolButton::clicked, this, &TFrameForm::Test1Click);
     connect(FileButton1, &QToolButton::clicked, this, &TFrameForm::AddFile1Click);
     connect(FileButton2, &QToolButton::clicked, this, &TFrameForm::NewProjectFile1Click);
@@ -445,7 +431,7 @@ void TFrameForm::BuildToolbar()
 
     struct B { const char* name; const char* caption; const char* hint; int tag; };
     auto fill = [this](QWidget* section, std::initializer_list<B> items) {
-        for (const B& b : items) addButton(section, b.name, b.caption, b.hint, b.tag)->setEnabled(false);
+        for (const B& b : items) addButton(section, b.name, b.caption, b.hint, b.tag);
     };
     fill(TagSection, {{"StyleButton1", "B", "Bold", 1}, {"StyleButton2", "I", "Italic", 2},
                       {"StyleButton3", "U", "Underline", 3}, {"StyleButton4", "C", "Center", 4},
@@ -471,7 +457,6 @@ void TFrameForm::BuildToolbar()
     for (int n = 1; n <= 4; ++n) {
         std::string name = "UserButton" + std::to_string(n);
         UserButton[n] = addButton(UserSection, name.c_str(), QString("U%1").arg(n), {}, n);
-        UserButton[n]->setEnabled(false);
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "shell/SearchHost.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -33,12 +35,15 @@ class TFastReplacer;
 class TRootDir;
 struct TBrowserSettings;
 
-class TFrameForm : public QMainWindow {
+// The frame holds the search state between commands (SearchText,
+// ReplaceText, SearchScope and the rest of TSearchState): the dialogs write
+// it, the walk and the children's menu mirror read it.
+class TFrameForm : public QMainWindow, public TSearchState {
     Q_OBJECT
 public:
     // The first-run wizard: shown modally when no project exists yet; it
-    // answers its modal result. Unset (the wizard is not part of this build),
-    // start-up goes on as after a wizard that did not finish.
+    // answers its modal result. Unset (tests), start-up goes on as after a
+    // wizard that did not finish.
     using InstallWizard = std::function<int(TFrameForm&)>;
     static void SetInstallWizard(InstallWizard wizard);
 
@@ -53,7 +58,6 @@ public:
     std::string BodyTag;
     QFont EditorFont;
     std::string SaveFirstMessage;
-    std::string SearchText, ReplaceText;
     int ProjectFileDialogWidth = 297;
     bool ChildMaximized = false;
     bool HTMtoHTML = true;
@@ -166,8 +170,6 @@ public:
     void SaveFile1Click();
     void SaveFileAs1Click();
     void CloseFile1Click();
-    // The commands that open windows work once children can hold text.
-    void EnableFileCommands(bool on);
     // Makes the children of the file commands (tests put their own in).
     std::function<TEditForm*(TFrameForm&)> CreateChild;
 
@@ -217,7 +219,6 @@ private:
     bool editItemsShown_ = true;
     bool destroyed_ = false;
     bool reopenQueued_ = false;
-    QList<QAction*> pendingActions_;   // commands not built yet: kept disabled
 };
 
 // The one frame of the program (assigned before its creation reads settings).

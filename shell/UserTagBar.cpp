@@ -15,13 +15,11 @@ TUserTagBar::TUserTagBar(TFrameForm& frame) : QObject(&frame), frame_(frame)
     for (int n = 1; n <= 4; ++n) {
         QToolButton* b = frame_.UserButton[size_t(n)];
         if (!b) continue;
-        b->setEnabled(true);
         b->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(b, &QToolButton::clicked, this, [this, n] { UserGroupTags(n); });
         connect(b, &QToolButton::customContextMenuRequested, this, [this, n] { UserGroupMouseDown(n); });
     }
     if (QToolButton* b = frame_.button("UserDefButton")) {
-        b->setEnabled(true);
         b->setCheckable(true);
         // clicked, not toggled: setting the button up when the window closes
         // must not free the window a second time.

@@ -33,7 +33,6 @@ protected:
     {
         frame_ = std::make_unique<TFrameForm>();
         frame_->CreateChild = [](TFrameForm& f) { return new FakeEditForm(f); };
-        frame_->EnableFileCommands(true);
         frame_->show();
         settle();
         prompts_.clear();

@@ -146,18 +146,6 @@ TEST_F(FrameMenuTest, EditingItemsFollowShowEditItems)
         EXPECT_TRUE(a->isVisible());
 }
 
-TEST_F(FrameMenuTest, CommandsOfLaterWorkAreShownDisabled)
-{
-    TFrameForm& f = start();
-    for (const char* name : {"BasicStructure1", "Table3", "Bold1", "URL1"}) {
-        QAction* a = f.action(name);
-        ASSERT_NE(a, nullptr) << name;
-        EXPECT_FALSE(a->isEnabled()) << name;
-    }
-    EXPECT_EQ(f.action("Bold1")->shortcut(), QKeySequence("Ctrl+B"));
-    EXPECT_EQ(f.action("aSize21")->property("Tag").toInt(), -2);
-}
-
 TEST_F(FrameMenuTest, HelpHintsAndExit)
 {
     TFrameForm& f = start();

@@ -42,7 +42,6 @@ TEST_F(ProjectStartTest, ReopenDropsMissingFilesWithAMessageAndKeepsTheRestInOrd
     project(true, {gone, index, old, today});
     frame_ = std::make_unique<TFrameForm>();
     frame_->CreateChild = [](TFrameForm& f) { return new FakeEditForm(f); };
-    frame_->EnableFileCommands(true);
     frame_->show();
     settle();
     TFrameForm& f = *frame_;
@@ -81,7 +80,6 @@ TEST_F(ProjectStartTest, AFileThatExistsButCannotBeReadEndsTheReopen)
     project(true, {bad, index});
     frame_ = std::make_unique<TFrameForm>();
     frame_->CreateChild = [](TFrameForm& f) { return new FakeEditForm(f); };
-    frame_->EnableFileCommands(true);
     frame_->show();
     settle();
     TFrameForm& f = *frame_;
@@ -101,7 +99,6 @@ TEST_F(ProjectStartTest, WithoutRetainNothingIsReopenedOrRecorded)
     project(false, {root_ + "/index.htm"});
     frame_ = std::make_unique<TFrameForm>();
     frame_->CreateChild = [](TFrameForm& f) { return new FakeEditForm(f); };
-    frame_->EnableFileCommands(true);
     frame_->show();
     settle();
     EXPECT_EQ(frame_->ChildCount(), 0);

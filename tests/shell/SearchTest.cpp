@@ -100,6 +100,10 @@ protected:
             fill(*form);
         });
         command->trigger();
+        // As a window manager does, the frame is active again once the
+        // dialog has gone, its editor back in the focus.
+        frame_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
         settle();
         EXPECT_TRUE(seen);
     }
@@ -139,7 +143,8 @@ protected:
     {
         return "The searchstring \"" + text + "\" was not found.";
     }
-    TSearchState& state() { return search_->SearchState(); }
+    // The frame's own fields: the dialogs write them, the walk reads them.
+    TSearchState& state() { return *frame_; }
 
     std::string root_;
     TFrameSearch* search_ = nullptr;
@@ -150,11 +155,16 @@ TEST_F(SearchTest, DialogsFillTheSearchStateAndTheOptionsWord)
     project({{"a.htm", "<P>Word word WORD</P>"}});
     TFrameForm& f = begin();
     TEditForm* a = open("a.htm");
-    for (QAction* c : {f.Find2, f.FindNext1, f.Replace2, f.GotoLine1}) EXPECT_TRUE(c->isEnabled());
+    // Find Next waits for a text to find.
+    EXPECT_FALSE(f.FindNext1->isEnabled());
 
     find("word", 0, /*matchCase=*/false);
-    EXPECT_EQ(state().SearchOptions, 0x0001);
+    // The frame holds what the dialog chose.
+    EXPECT_EQ(f.SearchText, "word");
+    EXPECT_EQ(f.SearchScope, 0);
+    EXPECT_EQ(f.SearchOptions, 0x0001);
     EXPECT_EQ(selected(a), "Word");
+    EXPECT_TRUE(f.FindNext1->isEnabled());
     find("word", 0, /*matchCase=*/true, /*fromTop=*/true);
     EXPECT_EQ(state().SearchOptions, 0x0021);
     EXPECT_TRUE(state().SearchCaseSensitive);
@@ -195,6 +205,43 @@ TEST_F(SearchTest, DialogsFillTheSearchStateAndTheOptionsWord)
     EXPECT_EQ(state().SearchText, "WORD");
     EXPECT_EQ(state().SearchScope, 0);
     EXPECT_EQ(selected(a), "Word");
+}
+
+TEST_F(SearchTest, SearchCommandsFollowTheTextAndTheSearchText)
+{
+    project({});
+    TFrameForm& f = begin();
+    const std::vector<QAction*> needText{f.Find2, f.Replace2, f.GotoLine1};
+    auto enabled = [&](bool text, bool next) {
+        for (QAction* a : needText) EXPECT_EQ(a->isEnabled(), text) << a->objectName().toStdString();
+        EXPECT_EQ(f.FindNext1->isEnabled(), next);
+    };
+    f.NewFile1->trigger();
+    settle();
+    TEditForm* c = f.ActiveChild();
+    ASSERT_NE(c, nullptr);
+    c->Editor->setFocus();
+    settle();
+    enabled(false, false);
+    // F3 on an empty text with nothing to find does nothing, and says nothing.
+    QTest::keyClick(c->Editor, Qt::Key_F3);
+    settle();
+    EXPECT_TRUE(messages().empty());
+
+    QTest::keyClicks(c->Editor, "abc");
+    settle();
+    enabled(true, false);
+    find("b", 0, false, /*fromTop=*/true);
+    EXPECT_EQ(selected(c), "b");
+    enabled(true, true);
+
+    // An emptied text disables all four, whatever the frame holds.
+    f.SelectAll1->trigger();
+    QTest::keyClick(c->Editor, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(textOf(c), "");
+    EXPECT_EQ(f.SearchText, "b");
+    enabled(false, false);
 }
 
 TEST_F(SearchTest, ThisFileOnlyFollowsTheActiveChildAndEndsWithTheNotFoundMessage)
@@ -380,7 +427,7 @@ TEST_F(SearchTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStillReplace
     project({{"a.htm", "old a"}, {"b.htm", "old b"}});
     put("P1.INI", read("P1.INI") + "[NewHTML]\r\n");
     std::filesystem::create_directories(file("Site/a.bak"));   // the backup cannot be made
-    put("elsewhere.txt", "");
+    put("elsewhere.txt", "text");
     TFrameForm& f = begin();
     f.OpenFileChild(file("elsewhere.txt"), 0);
     settle();
