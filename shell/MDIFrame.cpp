@@ -23,6 +23,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -388,16 +389,30 @@ void TFrameForm::BuildToolbar()
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(4);
     row->setSizeConstraint(QLayout::SetFixedSize);
-    auto section = [this, row](QWidget*& w, const char* name) {
-        w = new QWidget(toolbarRow_);
+    auto panel = [](QWidget*& w, const char* name, QWidget* parent) {
+        w = new QWidget(parent);
         w->setObjectName(name);
         auto* l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
+    };
+    auto section = [this, row, panel](QWidget*& w, const char* name) {
+        panel(w, name, toolbarRow_);
         row->addWidget(w);
     };
-    section(EditSection, "EditSection");
-    section(ReplaceSection, "ReplaceSection");
+    // The replace panel stands over the edit panel while a prompted replace
+    // waits for the user: both fill one cell, the replace panel in front, so
+    // no edit button can be reached under it.
+    auto* editCell = new QWidget(toolbarRow_);
+    editCell->setObjectName("EditCell");
+    auto* cell = new QGridLayout(editCell);
+    cell->setContentsMargins(0, 0, 0, 0);
+    panel(EditSection, "EditSection", editCell);
+    panel(ReplaceSection, "ReplaceSection", editCell);
+    ReplaceSection->setAutoFillBackground(true);
+    cell->addWidget(EditSection, 0, 0);
+    cell->addWidget(ReplaceSection, 0, 0);
+    row->addWidget(editCell);
     section(LinkSection, "LinkSection");
     section(TagSection, "TagSection");
     section(UserSection, "UserSection");
@@ -427,6 +442,7 @@ void TFrameForm::BuildToolbar()
             {"AllButton", "&All"}, {"AbortButton", "A&bort"}};
         addButton(ReplaceSection, n, caption.at(n), {});
     }
+    static_cast<QHBoxLayout*>(ReplaceSection->layout())->addStretch(1);
     ReplaceSection->setVisible(false);
 
     struct B { const char* name; const char* caption; const char* hint; int tag; };

@@ -458,6 +458,18 @@ TEST_F(SearchTest, PromptedReplaceGoesHitByHitWithThePanel)
     EXPECT_EQ(selected(a), "cat");
     EXPECT_EQ(a->Editor->CaretCol, 7);
 
+    // The panel covers the edit panel: a click where Cut stands reaches the
+    // panel, and the selected hit stays.
+    TFrameForm& f = *frame_;
+    ASSERT_TRUE(f.CutButton->isEnabled());
+    const QPoint cut = f.CutButton->mapTo(&f, f.CutButton->rect().center());
+    QWidget* under = f.childAt(cut);
+    EXPECT_TRUE(under == f.ReplaceSection || f.ReplaceSection->isAncestorOf(under));
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, cut);
+    settle();
+    EXPECT_EQ(textOf(a), "cat cat cat cat");
+    EXPECT_EQ(selected(a), "cat");
+
     press("ReplaceButton");
     EXPECT_EQ(textOf(a), "cat dog cat cat");
     press("SkipButton");
