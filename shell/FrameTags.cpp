@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <initializer_list>
@@ -81,7 +82,7 @@ TFrameTags::TFrameTags(TFrameForm& frame) : QObject(&frame), frame_(frame)
             }
         }
     }
-    if (QAction* option = frame.action("Option1")) option->setStatusTip("Only as part of a box");
+    if (QAction* option = frame.action("Option1")) option->setToolTip("Only as part of a box");
 
     if (frame.Tags) {
         frame.Tags->OnSelectLinkFile = [this](TBasicTags&, std::string& fileName) {
@@ -219,11 +220,19 @@ void TFrameTags::SelectLinkFile(std::string& fileName)
     TSelectFileForm picker(frame_);
     picker.Fill(frame_.Project->ReadFileList(projectkeys::AllHTML));
     picker.setWindowTitle("Select File for linking");
+    picker.SetMultiSelect(false);
     if (picker.exec() != QDialog::Accepted) return;
-    std::vector<std::string> marked = picker.MarkedEntries();
-    std::string entry = marked.empty() ? picker.CurrentEntry() : marked.front();
+    std::string entry = picker.CurrentEntry();
     if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".htm") == 0 && frame_.HTMtoHTML)
         entry += "l";
+    // The link leads from the linking page, as an image link does; a page
+    // outside the root (or untitled) gets the root-relative name.
+    const TRootDir& project = *frame_.Project;
+    if (TEditForm* c = active(); c && !entry.empty() && project.PosInRoot(c->FileName)) {
+        std::string page = CleanPath(c->FileName).substr(project.RootDir.size());
+        std::replace(page.begin(), page.end(), '/', '\\');
+        entry = RelativePath(page, entry);
+    }
     fileName = BackslashToSlash(entry);
 }
 
@@ -232,9 +241,12 @@ void TFrameTags::SelectImageFile(std::string& fileName, std::string& src)
     TEditForm* c = active();
     if (!c) return;
     if (c->Tag > 0 && c->FileName.empty() && !c->SaveAsNewProjectFile()) return;
+    // The frame's one open dialog: Open File and Add File start in the
+    // images folder from now on.
+    if (frame_.Project) frame_.OpenFileDialogInitialDir = frame_.Project->GetImagesDir();
     FileDialogRequest r;
     r.filter = kImageFilter;
-    r.initialDir = frame_.Project ? frame_.Project->GetImagesDir() : std::string();
+    r.initialDir = frame_.OpenFileDialogInitialDir;
     const std::vector<std::string> chosen = prompter().OpenFile(r);
     if (chosen.empty()) return;
     fileName = chosen.front();

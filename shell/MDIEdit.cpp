@@ -167,7 +167,9 @@ void TEditForm::Memo1CaretMoved()
 }
 
 namespace {
-const char* const kSaveFilter = "HTML Files (*.htm)|*.htm|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+// "*.htm" matched .html files too where these strings come from.
+const char* const kSaveFilter =
+    "HTML Files (*.htm)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 const char* const kNewProjectFileTitle = "Please give the name for the new Project File";
 
 std::string namePart(const std::string& path)

@@ -363,6 +363,9 @@ void TFrameForm::BuildMenus()
         }
     });
 
+    // Items with a hint show it while the mouse rests on them.
+    for (QMenu* m : findChildren<QMenu*>()) m->setToolTipsVisible(true);
+
     Help2 = bar->addMenu("&Help");
     Help2->setObjectName("Help2");
     Index1 = addItem(Help2, "Index1", "&Index");
@@ -925,7 +928,10 @@ void TFrameForm::OpenProjectFile1Click()
     picker.Fill(Project->ReadFileList(projectkeys::AllHTML));
     picker.setWindowTitle("Select From Project");
     if (picker.exec() != QDialog::Accepted) return;
-    for (const std::string& entry : picker.MarkedEntries()) {
+    std::vector<std::string> chosen = picker.MarkedEntries();
+    // With none marked, the entry shown is the one meant.
+    if (chosen.empty() && !picker.CurrentEntry().empty()) chosen.push_back(picker.CurrentEntry());
+    for (const std::string& entry : chosen) {
         const std::string name = Project->RootRelativeToFile(entry);
         if (Project->CheckFile(name))
             OpenProjectChild(name);

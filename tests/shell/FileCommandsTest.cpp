@@ -3,13 +3,17 @@
 
 #include "shell/Sfile.h"
 #include "shell/model/Prodata.h"
+#include "platform/qt/QtPrompter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -133,6 +137,34 @@ TEST_F(FileCommandsTest, OpenProjectFileOpensTheMarkedEntriesAndDropsMissingOnes
     EXPECT_EQ(f.Project->ReadFileList("AllHTML"), (std::vector<std::string>{"index.htm"}));
 }
 
+TEST_F(FileCommandsTest, OpenProjectFileTakesTheEntryShownWhenNoneIsMarked)
+{
+    put("P1.INI", "[AllHTML]\r\nNews\\Today.HTM=\r\nindex.htm=\r\n");
+    TFrameForm& f = startFake();
+    // Enter in the list, and OK, with the first entry shown and nothing clicked.
+    const std::vector<std::function<void(TSelectFileForm&)>> answers = {
+        [](TSelectFileForm& p) { QTest::keyClick(p.ListBox1, Qt::Key_Return); },
+        [](TSelectFileForm& p) { p.BitBtn1->click(); },
+    };
+    for (const auto& answer : answers) {
+        std::string shown;
+        QTimer::singleShot(0, [&] {
+            auto* picker = qobject_cast<TSelectFileForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            shown = picker->Edit1->text().toStdString();
+            EXPECT_TRUE(picker->MarkedEntries().empty());
+            answer(*picker);
+        });
+        f.OpenProjectFile1->trigger();
+        settle();
+        EXPECT_EQ(shown, "index.htm");
+        ASSERT_EQ(f.ChildCount(), 1);
+        EXPECT_EQ(active()->FileName, root_ + "/index.htm");
+        active()->Close1Click();
+        settle();
+    }
+}
+
 TEST_F(FileCommandsTest, SaveAsKeepsTheChosenSpellingAndJoinsTheProjectLists)
 {
     TFrameForm& f = startFake();
@@ -142,6 +174,15 @@ TEST_F(FileCommandsTest, SaveAsKeepsTheChosenSpellingAndJoinsTheProjectLists)
     const std::string chosen = root_ + "/News/Fresh.HTM";
     prompts_.answerFiles({chosen});
     f.SaveFileAs1->trigger();
+    // The HTML entry of the save dialog shows .html files as well as .htm.
+    ASSERT_FALSE(prompts_.shown().empty());
+    const QStringList filters = QtPrompter::nameFilters(prompts_.shown().back().request.filter);
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_TRUE(filters[0].startsWith("HTML Files (*.htm)")) << filters[0].toStdString();
+    const QString patterns = filters[0].mid(filters[0].lastIndexOf('(') + 1).chopped(1);
+    for (const char* name : {"page.htm", "page.html", "PAGE.HTML"})
+        EXPECT_TRUE(QDir::match(patterns.split(' '), name)) << name << " " << patterns.toStdString();
+    EXPECT_FALSE(QDir::match(patterns.split(' '), "page.txt"));
     EXPECT_EQ(c->FileName, chosen);
     EXPECT_EQ(c->saves, (std::vector<std::string>{chosen}));
     EXPECT_EQ(read("Site/News/Fresh.HTM"), "<P>new</P>");

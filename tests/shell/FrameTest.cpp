@@ -10,6 +10,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 namespace velanu::test {
 namespace {
@@ -144,6 +146,37 @@ TEST_F(FrameMenuTest, EditingItemsFollowShowEditItems)
     f.ShowProjectMenuItems();
     for (QAction* a : {f.NewProjectFile1, f.OpenProjectFile1, f.AddFile1, f.RemoveFile1})
         EXPECT_TRUE(a->isVisible());
+}
+
+TEST_F(FrameMenuTest, MenuItemsCarryTheirCaptionsKeysAndHints)
+{
+    TFrameForm& f = start();
+    f.ShowEditItems(true);
+    EXPECT_EQ(f.action("Bold1")->shortcut(), QKeySequence("Ctrl+B"));
+    EXPECT_EQ(f.action("aSize21")->property("Tag").toInt(), -2);
+    // The style menu's two size menus: only the relative one has a key.
+    QMenu* style = nullptr;
+    for (QMenu* m : f.findChildren<QMenu*>())
+        if (m->title() == "&Style") style = m;
+    ASSERT_NE(style, nullptr);
+    QStringList sizes;
+    for (QAction* a : style->actions())
+        if (a->menu() && a->text().contains("Font Size")) sizes << a->text();
+    EXPECT_EQ(sizes, (QStringList{"&Font Size Relative", "Font Size Absolute"}));
+
+    // The Option item's hint shows while the mouse rests on it.
+    QAction* option = f.action("Option1");
+    QMenu* selection = nullptr;
+    for (QMenu* m : f.findChildren<QMenu*>())
+        if (m->actions().contains(option)) selection = m;
+    ASSERT_NE(selection, nullptr);
+    selection->popup(f.mapToGlobal(QPoint(10, 10)));
+    settle();
+    const QPoint at = selection->actionGeometry(option).center();
+    QHelpEvent help(QEvent::ToolTip, at, selection->mapToGlobal(at));
+    QApplication::sendEvent(selection, &help);
+    EXPECT_EQ(QToolTip::text(), "Only as part of a box");
+    selection->hide();
 }
 
 TEST_F(FrameMenuTest, HelpHintsAndExit)

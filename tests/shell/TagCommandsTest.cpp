@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -200,17 +201,27 @@ TEST_F(TagCommandsTest, LongSelectionsAndLongTextsArriveWhole)
     EXPECT_EQ(textOf(c), text);
 }
 
-TEST_F(TagCommandsTest, ProjectFileLinkGainsTheLOfHtmlAndSlashes)
+TEST_F(TagCommandsTest, ProjectFileLinkGainsTheLOfHtmlAndLeadsFromTheLinkingPage)
 {
-    struct Case { const char* entry; bool htmToHtml; const char* link; };
+    put("P1.INI", "[AllHTML]\r\nindex.htm=\r\nNews\\today.htm=\r\na.htm=\r\n.htm=\r\n"
+                  "News\\old.html=\r\n");
+    put("Site/News/today.htm", "word");
+    struct Case { const char* page; const char* entry; bool htmToHtml; const char* link; };
     const Case cases[] = {
-        {"index.htm", true, "index.html"},
-        {"News\\today.htm", true, "News/today.html"},
-        {"index.htm", false, "index.htm"},
+        {"index.htm", "index.htm", true, "index.html"},
+        {"index.htm", "News\\today.htm", true, "News/today.html"},
+        {"index.htm", "index.htm", false, "index.htm"},
+        {"index.htm", "a.htm", true, "a.html"},      // five characters gain the l
+        {"index.htm", ".htm", true, ".htm"},         // four never do
+        {"index.htm", "News\\old.html", true, "News/old.html"},
+        // From a page in a folder the link climbs to the root first.
+        {"News/today.htm", "index.htm", true, "../index.html"},
+        {"News/today.htm", "News\\old.html", true, "old.html"},
+        {"News/today.htm", "a.htm", false, "../a.htm"},
     };
     start();
     for (const Case& k : cases) {
-        TEditForm* c = openProjectFile("index.htm");
+        TEditForm* c = openProjectFile(k.page);
         c->Editor->SelectAll();
         caseStyle(0);
         frame_->URLDialog1->setChecked(false);
@@ -221,15 +232,35 @@ TEST_F(TagCommandsTest, ProjectFileLinkGainsTheLOfHtmlAndSlashes)
             auto items = d.ListBox1->findItems(QString::fromStdString(k.entry), Qt::MatchExactly);
             ASSERT_EQ(items.size(), 1);
             d.ListBox1->setCurrentItem(items[0]);
-            items[0]->setSelected(true);
-            d.accept();
+            d.BitBtn1->click();
         }));
         EXPECT_EQ(caption, "Select File for linking");
-        EXPECT_EQ(textOf(c), std::string("<A HREF=\"") + k.link + "\">word</A>") << k.entry;
+        EXPECT_EQ(textOf(c), std::string("<A HREF=\"") + k.link + "\">word</A>")
+            << k.entry << " from " << k.page;
         close(c);
     }
-    // Cancelled: nothing.
+
+    // One entry is taken: the one clicked last, not the first of several.
     TEditForm* c = openProjectFile("index.htm");
+    c->Editor->SelectAll();
+    frame_->HTMtoHTML = true;
+    EXPECT_TRUE(withDialog<TSelectFileForm>("RelativeURL1", [&](TSelectFileForm& d) {
+        auto click = [&](const char* entry, Qt::KeyboardModifiers keys) {
+            auto items = d.ListBox1->findItems(entry, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            QTest::mouseClick(d.ListBox1->viewport(), Qt::LeftButton, keys,
+                              d.ListBox1->visualItemRect(items[0]).center());
+        };
+        click("index.htm", {});
+        click("News\\today.htm", Qt::ControlModifier);
+        EXPECT_EQ(d.ListBox1->selectedItems().size(), 1);
+        d.BitBtn1->click();
+    }));
+    EXPECT_EQ(textOf(c), "<A HREF=\"News/today.html\">word</A>");
+    close(c);
+
+    // Cancelled: nothing.
+    c = openProjectFile("index.htm");
     c->Editor->SelectAll();
     EXPECT_TRUE(withDialog<TSelectFileForm>("LinkButton5", [](TSelectFileForm& d) { d.reject(); }));
     EXPECT_EQ(textOf(c), "word");
@@ -260,6 +291,32 @@ TEST_F(TagCommandsTest, ImageOfAPlainFileIsAFileAddressAndTheFilterTakesLowerCas
     prompts_.cancel();
     run("Image1");
     EXPECT_EQ(textOf(c), "");
+}
+
+TEST_F(TagCommandsTest, AfterAnImagePickOpenAndAddStartInTheImagesFolder)
+{
+    put("VELANU.INI", read("VELANU.INI") + "HTML=Project_Root:\\pages\r\nImages=Project_Root:\\img\r\n");
+    put("Site/pages/x.htm", "x");
+    put("Site/img/dot.gif", "GIF89a\x01\x00\x01\x00");
+    TEditForm* c = openProjectFile("index.htm");
+    frame_->ImageDialog1->setChecked(false);
+    auto startOf = [&](QAction* command) {
+        prompts_.clear();
+        prompts_.cancel();
+        command->trigger();
+        settle();
+        EXPECT_EQ(prompts_.shown().size(), 1u);
+        return prompts_.shown().empty() ? std::string() : prompts_.shown()[0].request.initialDir;
+    };
+    EXPECT_EQ(startOf(frame_->OpenFile1), root_ + "/pages");
+    prompts_.clear();
+    prompts_.answerFiles({root_ + "/img/dot.gif"});
+    run("Image1");
+    ASSERT_FALSE(prompts_.shown().empty());
+    EXPECT_EQ(prompts_.shown()[0].request.initialDir, root_ + "/img");
+    EXPECT_NE(textOf(c).find("img/dot.gif"), std::string::npos) << textOf(c);
+    EXPECT_EQ(startOf(frame_->OpenFile1), root_ + "/img");
+    EXPECT_EQ(startOf(frame_->AddFile1), root_ + "/img");
 }
 
 TEST_F(TagCommandsTest, UntitledProjectChildWhoseSaveIsRefusedGetsNoImage)
