@@ -399,7 +399,7 @@ TEST_F(SearchTest, ReplaceAllOverFilesWhoseSaveNamesMeetGivesEachItsOwnText)
     project({{"page.htm", "<B>htm</B>"}, {"page.html", "<B>html</B> <B>2</B>"},
              {"page.txt", std::string("<B>\x80\x00</B>", 9)}});
     put("P1.INI", read("P1.INI") + "[NewHTML]\r\n");
-    put("elsewhere.txt", "");
+    put("elsewhere.txt", "text");
     TFrameForm& f = begin();
     f.OpenFileChild(file("elsewhere.txt"), 0);
     settle();
