@@ -32,11 +32,14 @@ private:
 };
 
 // Where laid-out text is drawn. The layout places every tab-free run at the
-// x its own width tables give, so drawing and measuring agree.
+// x its own width tables give and hands over the table it measured with:
+// each character is to be drawn Widths[byte] after the one before it, so
+// drawing and measuring agree to the pixel.
 class TTextCanvas {
 public:
     virtual ~TTextCanvas() = default;
-    virtual void TextOut(int32_t x, int32_t y, const char* chars, int32_t count) = 0;
+    virtual void TextOut(int32_t x, int32_t y, const char* chars, int32_t count,
+                         const int32_t (&widths)[256]) = 0;
 };
 
 } // namespace velanu

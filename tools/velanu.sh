@@ -7,7 +7,7 @@ build=${VELANU_BUILD:-$top/build}
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core python3 python3-pyftpdlib mythes-en-us)
+  xvfb xauth fonts-dejavu-core fonts-liberation python3 python3-pyftpdlib mythes-en-us)
 
 install_missing() {
   local missing=()

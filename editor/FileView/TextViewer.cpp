@@ -17,20 +17,21 @@ namespace velanu {
 
 namespace {
 
-// Draws text bytes as their Windows-1252 characters; y is the row's top.
+// Draws text bytes as their Windows-1252 characters, each glyph at the x
+// the layout's widths give it; y is the row's top.
 class TPainterCanvas : public TTextCanvas {
 public:
-  TPainterCanvas(QPainter& P, int32_t Ascent) : P_(P), Ascent_(Ascent) {}
-  void TextOut(int32_t x, int32_t y, const char* chars, int32_t count) override {
-    QString s;
-    s.reserve(count);
-    for (int32_t i = 0; i < count; ++i)
-      s += TQtTextMetrics::DisplayChar(static_cast<uint8_t>(chars[i]));
-    P_.drawText(x, y + Ascent_, s);
+  TPainterCanvas(QPainter& P, TQtTextMetrics& Glyphs, int32_t Ascent)
+      : P_(P), Glyphs_(Glyphs), Ascent_(Ascent) {}
+  void TextOut(int32_t x, int32_t y, const char* chars, int32_t count,
+               const int32_t (&widths)[256]) override {
+    Glyphs_.DrawChars(P_, x, y + Ascent_, chars, count, widths);
   }
+  void Mark(int32_t x, int32_t y, char mark) { Glyphs_.DrawChars(P_, x, y + Ascent_, &mark, 1, nullptr); }
 
 private:
   QPainter& P_;
+  TQtTextMetrics& Glyphs_;
   int32_t Ascent_;
 };
 
@@ -59,7 +60,7 @@ TTextViewer::TTextViewer(QWidget* AOwner) : TLinesViewer(AOwner) {
   PageBreakFont.setPointSize(8);
   PageBreakFont.setWeight(QFont::Normal);
   PageBreakFont.setItalic(false);
-  Metrics = std::make_unique<TQtTextMetrics>(ShownFont(), viewport());
+  ScreenFont = std::make_unique<TQtTextMetrics>(ShownFont(), viewport());
   SetCursor(Qt::IBeamCursor);
 }
 
@@ -77,7 +78,7 @@ void TTextViewer::SetBuffer(std::unique_ptr<TLinesBuffer> NewBuffer) {
   Buffer = OwnedBuffer.get();
   if (!Buffer)
     return;
-  Buffer->SetCanvas(Metrics.get());
+  Buffer->SetCanvas(&Measures());
   Buffer->OnSearchStatus = [this](TLinesBuffer*, int32_t Done, bool& Cancelled) {
     BufferSearchStatus(Done, Cancelled);
   };
@@ -91,21 +92,18 @@ void TTextViewer::SetBuffer(std::unique_ptr<TLinesBuffer> NewBuffer) {
 }
 
 void TTextViewer::SetMetrics(std::unique_ptr<TCharMetrics> NewMetrics) {
-  FixedMetrics = NewMetrics != nullptr;
-  std::unique_ptr<TCharMetrics> old = std::move(Metrics);
-  Metrics = FixedMetrics ? std::move(NewMetrics)
-                         : std::make_unique<TQtTextMetrics>(ShownFont(), viewport());
+  std::unique_ptr<TCharMetrics> old = std::move(FixedMetrics);
+  FixedMetrics = std::move(NewMetrics);
   if (Buffer)
-    Buffer->SetCanvas(Metrics.get());
+    Buffer->SetCanvas(&Measures());
   FontChanged();
 }
 
 void TTextViewer::ApplyMetricsFont() {
-  if (!FixedMetrics) {
-    static_cast<TQtTextMetrics*>(Metrics.get())->SetFont(ShownFont());
-  } else {
-    SetLineHeight(Metrics->Height());
-    AvgCharWidth = Max(1, Metrics->AverageCharWidth());
+  ScreenFont->SetFont(ShownFont());
+  if (FixedMetrics) {
+    SetLineHeight(FixedMetrics->Height());
+    AvgCharWidth = Max(1, FixedMetrics->AverageCharWidth());
     HorzScrollBar->ClickSize = AvgCharWidth;
   }
   if (Buffer)
@@ -226,7 +224,7 @@ void TTextViewer::PaintLines(int32_t Y, int32_t FirstLine, int32_t Count) {
 
   p.setFont(ShownFont());
   p.setPen(palette().color(QPalette::Text));
-  TPainterCanvas text(p, Metrics->Ascent());
+  TPainterCanvas text(p, *ScreenFont, Measures().Ascent());
   const int32_t x0 = LeftMargin - HorzOffset;
   const int32_t size = Buffer->Size();
   int32_t y = Y;
@@ -303,14 +301,11 @@ void TTextViewer::DrawPageBreak(QPainter& P, int32_t Y) {
 void TTextViewer::DrawLineEnd(QPainter& P, int32_t Y) {
   const int32_t x = LeftMargin + LinePixels - HorzOffset;
   if (ShowLineBreaks) {
-    TPainterCanvas text(P, Metrics->Ascent());
-    if (IsLastLine() && LineOffset + LineLen >= Buffer->Size()) {
-      const char mark = char(164);
-      text.TextOut(x, Y, &mark, 1);
-    } else if (LineOffset + LineLen != NextLineOffset) {
-      const char mark = char(182);
-      text.TextOut(x, Y, &mark, 1);
-    }
+    TPainterCanvas text(P, *ScreenFont, Measures().Ascent());
+    if (IsLastLine() && LineOffset + LineLen >= Buffer->Size())
+      text.Mark(x, Y, char(164));
+    else if (LineOffset + LineLen != NextLineOffset)
+      text.Mark(x, Y, char(182));
   }
   if (LineBreakKind == lbkSoft &&
       (ShowPageBreaks == pbAlways || (ShowPageBreaks == pbWYSIWYG && WrapMode == opPrinter))) {

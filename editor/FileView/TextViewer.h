@@ -6,6 +6,7 @@
 // idle time and navigates. It does not edit (TBigEditor does).
 #include "editor/FileView/LineCursor.h"
 #include "editor/FileView/LinesViewer.h"
+#include "platform/qt/QtTextMetrics.h"
 
 #include <QFont>
 
@@ -144,8 +145,12 @@ protected:
   void SetVertBarPosition(int32_t Line) override { VertScrollBar->SetPosition(Line); }
 
   std::unique_ptr<TLinesBuffer> OwnedBuffer;
-  std::unique_ptr<TCharMetrics> Metrics;
-  bool FixedMetrics = false;
+  // The shown font on the screen: its glyphs always, its widths unless
+  // fixed metrics stand in for them.
+  std::unique_ptr<TQtTextMetrics> ScreenFont;
+  std::unique_ptr<TCharMetrics> FixedMetrics;
+  // What the text store measures the screen with.
+  TCharMetrics& Measures() const { return FixedMetrics ? *FixedMetrics : *ScreenFont; }
 
 private:
   void ApplyMetricsFont();

@@ -381,6 +381,10 @@ void TLinesBuffer::PrevLineStart(int32_t& Pos) {
 void TLinesBuffer::Draw(TTextCanvas& Canvas, int32_t X, int32_t Y, int32_t Pos, int32_t Count) {
   RequireFontInfo(ffCanvas | ffWidths | ffTabs);
   const int32_t origin = X;
+  // The printer's canvas draws with the printer's widths.
+  const bool printer = FOutputDevice == odPrinter;
+  const int32_t(&widths)[256] = printer ? FPrinterWidths : FDisplayWidths;
+  const int32_t tab = printer ? FPrinterTabWidth : FDisplayTabWidth;
   Count = Min(Count, FSize - Pos);
   while (Count > 0) {
     const char* p = GetCharPtr(Pos);
@@ -392,12 +396,12 @@ void TLinesBuffer::Draw(TTextCanvas& Canvas, int32_t X, int32_t Y, int32_t Pos, 
       int32_t j = i;
       int32_t w = 0;
       while (j < run && p[j] != '\t')
-        w += FDisplayWidths[U(p[j++])];
+        w += widths[U(p[j++])];
       if (j > i)
-        Canvas.TextOut(X, Y, p + i, j - i);
+        Canvas.TextOut(X, Y, p + i, j - i, widths);
       X += w;
       if (j < run) {
-        X = origin + ((X - origin) / FDisplayTabWidth + 1) * FDisplayTabWidth;
+        X = origin + ((X - origin) / tab + 1) * tab;
         ++j;
       }
       i = j;

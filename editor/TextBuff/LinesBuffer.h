@@ -94,7 +94,8 @@ public:
   // line start moves to the start of the line before. Only LF is taken as a
   // line start, so the result never depends on the window.
   void PrevLineStart(int32_t& Pos);
-  // Draws Count characters from Pos at (X, Y) with tabs expanded from X.
+  // Draws Count characters from Pos at (X, Y) with tabs expanded from X, in
+  // the widths of the OutputDevice.
   void Draw(TTextCanvas& Canvas, int32_t X, int32_t Y, int32_t Pos, int32_t Count);
 
   // --- search ---

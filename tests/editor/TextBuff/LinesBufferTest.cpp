@@ -256,7 +256,8 @@ TEST(LinesBufferTest, PrinterWidthsBreakLinesScreenWidthsMeasureThem) {
 
 class TRecordingCanvas : public TTextCanvas {
 public:
-  void TextOut(int32_t X, int32_t Y, const char* Chars, int32_t Count) override {
+  void TextOut(int32_t X, int32_t Y, const char* Chars, int32_t Count,
+               const int32_t (&)[256]) override {
     Calls.emplace_back(X, Y, std::string(Chars, static_cast<size_t>(Count)));
   }
   std::vector<std::tuple<int32_t, int32_t, std::string>> Calls;
