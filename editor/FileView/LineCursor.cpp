@@ -123,7 +123,9 @@ bool TLineCursor::PrevViewLine() {
 }
 
 void TLineCursor::ResetLineCursor() {
-  NextLineOffset = PrevLineOffset = LineOffset = ResyncOffset = 0;
+  // The resync point stays: it is the caret's line, wherever the cursor goes
+  // (painting the first row resets the cursor too).
+  NextLineOffset = PrevLineOffset = LineOffset = 0;
   LineIndex = 0;
   if (Buffer->IsPageBreak(0)) {
     CursorSection = 0;

@@ -836,6 +836,17 @@ void TTextViewer::BufferSearchStatus(int32_t Done, bool& Cancelled) {
   Cancelled = !CheckAbort(Done);
 }
 
+void TTextViewer::SetViewCaretLine(int32_t L) {
+  CaretLine = Max(0, L);
+  // The caret stays on the row its line is drawn on: when the top line
+  // could not move with a corrected line number, the caret's row does.
+  if (CaretLine - TopLine != CaretRow) {
+    CaretRow = Max(0, Min(CaretLine - TopLine, VisibleLines - 1));
+    TopLine = CaretLine - CaretRow;
+    UpdateCaretPos();
+  }
+}
+
 int32_t TTextViewer::ViewSelLine(int Which) const {
   switch (Which) {
   case slStart: return SelStart.Y;

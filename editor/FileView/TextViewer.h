@@ -129,7 +129,7 @@ protected:
   int32_t ViewTopLine() const override { return TopLine; }
   void SetViewTopLine(int32_t L) override { TopLine = Max(0, L); }
   int32_t ViewCaretLine() const override { return CaretLine; }
-  void SetViewCaretLine(int32_t L) override { CaretLine = Max(0, L); }
+  void SetViewCaretLine(int32_t L) override;
   void SetViewCaretPage(int32_t P) override { CaretPage = P; }
   int32_t ViewLastLine() const override { return LastLine; }
   void SetViewLastLine(int32_t L) override { SetLastLine(Max(0, L)); }

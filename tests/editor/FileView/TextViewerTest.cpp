@@ -240,6 +240,26 @@ TEST_F(TextViewerTest, FarSearchHitIsEstimatedUntilCounted) {
   }
 }
 
+TEST_F(TextViewerTest, CorrectedLineNumberKeepsTheCaretOnItsLinesRow) {
+  // Five long lines, then short ones: a far jump to line 500 estimates an
+  // offset inside line 2. When the count puts the true number back the top
+  // line cannot move up by 498, so the caret's row follows its line.
+  std::string text;
+  for (int i = 0; i < 5; ++i)
+    text += std::string(2000, 'a') + "\n";
+  for (int i = 0; i < 995; ++i)
+    text += "b\n";
+  Open(text);
+  FormatAll();
+  View->GotoLine(500);
+  ASSERT_TRUE(View->LineNosUnknown);
+  FormatAll();
+  EXPECT_EQ(View->CaretLine, 2);
+  EXPECT_EQ(View->TopLine, 0);
+  EXPECT_EQ(View->CaretRow, View->CaretLine - View->TopLine);
+  EXPECT_EQ(View->GetCaretOffset() / 2001, 2);
+}
+
 TEST_F(TextViewerTest, WordAtCaret) {
   Open("  alpha   beta");
   View->SetSearchText("fallback");
