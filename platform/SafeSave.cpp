@@ -55,6 +55,8 @@ FileIdentity fromStat(const struct stat& st) {
     id.mtimeSec = st.st_mtim.tv_sec;
     id.mtimeNsec = st.st_mtim.tv_nsec;
     id.mode = st.st_mode;
+    id.uid = st.st_uid;
+    id.gid = st.st_gid;
     return id;
 }
 
@@ -359,6 +361,22 @@ bool sameFile(const std::string& a, const std::string& b) {
     return identityOf(a).sameFile(identityOf(b));
 }
 
+bool readOnlyForUser(const FileIdentity& id) {
+    if ((id.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    if (id.uid == ::geteuid())
+        return (id.mode & S_IWUSR) == 0;
+    bool member = id.gid == ::getegid();
+    if (!member) {
+        int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
+        count = groups.empty() ? 0 : ::getgroups(count, groups.data());
+        for (int i = 0; i < count && !member; ++i)
+            member = groups[static_cast<size_t>(i)] == id.gid;
+    }
+    return (id.mode & (member ? S_IWGRP : S_IWOTH)) == 0;
+}
+
 std::string changeFileExt(const std::string& path, std::string_view ext) {
     auto slash = path.rfind('/');
     auto nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -396,6 +414,8 @@ PreparedSave prepareSave(const std::string& path, const SafeSaveWriter& writer,
     if (save.old.exists && !save.old.regular)
         fail(SafeSaveFailure::NotRegular, 0, "Not a regular file: " + target);
     checkUnchanged(target, options.expected);
+    if (save.old.exists && options.refuseReadOnly && readOnlyForUser(save.old))
+        fail(SafeSaveFailure::ReadOnly, 0, "Read only for this user: " + target);
 
     std::string tempName = derivedName(target, options.tempExt, options.onNameClash, "temporary");
     // Another file of a batch may wait under the derived name (page.htm and

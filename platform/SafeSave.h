@@ -80,6 +80,8 @@ struct FileIdentity {
     std::int64_t mtimeSec = 0;
     long mtimeNsec = 0;
     mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
 
     bool sameFile(const FileIdentity& o) const noexcept {
         return exists && o.exists && dev == o.dev && ino == o.ino;
@@ -98,6 +100,13 @@ FileIdentity identityOf(int fd);
 // True when both names lead to the same file, under any spelling or link.
 bool sameFile(const std::string& a, const std::string& b);
 
+// True when this user may not write the file by its permission bits: the
+// owner's write bit for its owner, else the group's for a member of its
+// group (supplementary groups included), else the others'; and always when
+// no write bit is set at all. Root is held to the bits like everyone else,
+// so a file it does not own is not rewritten behind its owner's back.
+bool readOnlyForUser(const FileIdentity& id);
+
 // The class library's extension rule on the last path component only:
 // the part from the last dot of the file name on is replaced, or Ext is
 // appended when the name has no dot. A dot in a folder name never counts.
@@ -112,6 +121,7 @@ enum class SafeSaveFailure {
     WriteFailed,    // writing, fsync or closing the temporary failed
     BackupFailed,   // the backup could not be made
     ReplaceFailed,  // the final rename failed
+    ReadOnly,       // the target is read only for this user (readOnlyForUser)
 };
 
 class ESafeSaveError : public std::runtime_error {
@@ -141,6 +151,9 @@ struct SafeSaveOptions {
     std::string backupExt = ".bak";
     BackupMode backup = BackupMode::Keep;
     NameClashMode onNameClash = NameClashMode::Refuse;
+    // Refuse an existing target that is read only for this user: the rename
+    // would replace it although the user may not write it.
+    bool refuseReadOnly = false;
     // When set (exists), the target must still be this file, unchanged.
     FileIdentity expected;
 };

@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 
 #include "editor/HtmlView/HTMLEditor.h"
+#include "editor/PnCtrls/FileBinding.h"
 #include "platform/qt/IdleHook.h"
 #include "tags/Tags.h"
 
@@ -220,19 +221,26 @@ bool TEditForm::Save1Click()
     // The on-disk search must not hold the file while it is replaced.
     if (frame_.Replacer) frame_.Replacer->Close();
     if (FileName.empty()) return SaveAs1Click();
+    return SaveTo(FileName);
+}
+
+bool TEditForm::SaveTo(const std::string& name)
+{
     try {
-        EditorSave(FileName);
+        EditorSave(name);
+    } catch (const ESaveDeclined&) {
+        return false;   // the user said no; nothing to tell
     } catch (const std::exception& e) {
         ShowException(e);
         return false;
     }
     if (Tag > 0 && frame_.Project) {
         TRootDir& project = *frame_.Project;
-        std::string name = FileName;
-        if (project.MakeRootRelative(name)) {
-            project.AddToFileLists(name);
+        std::string relative = name;
+        if (project.MakeRootRelative(relative)) {
+            project.AddToFileLists(relative);
             auto& open = project.OpenFiles;
-            if (std::find(open.begin(), open.end(), FileName) == open.end()) open.push_back(FileName);
+            if (std::find(open.begin(), open.end(), name) == open.end()) open.push_back(name);
         }
     }
     return true;
@@ -261,11 +269,13 @@ bool TEditForm::SaveAs1Click()
         std::string name = *chosen;
         if (!project->MakeRootRelative(name)) return false;
     }
+    // The window takes the new name only once its text is in that file.
+    if (!SaveTo(*chosen)) return false;
     // Linux names are case-sensitive: the name is kept as chosen.
     FileName = *chosen;
     frame_.PathNamePanel->setText("  " + QString::fromLocal8Bit(FileName.c_str()));
     SetNameShown();
-    return Save1Click();
+    return true;
 }
 
 bool TEditForm::SaveAsNewProjectFile()
@@ -281,35 +291,41 @@ void TEditForm::Memo1SaveNewFile()
     FileDialogRequest request = SaveRequest();
     std::optional<std::string> chosen = prompter().SaveFile(request);
     if (!chosen) return;
-    FileName = *chosen;
+    // Name, membership and lists change only once the text is in the file.
+    std::string name = *chosen;
+    std::string listed;   // the root-relative name for the lists, if any
+    int tag = Tag;
     TRootDir* project = frame_.Project.get();
     if (Tag > 0 && project) {
-        std::string name = FileName;
-        if (project->MakeRootRelative(name)) {
-            project->AddToFileLists(name);
+        std::string relative = name;
+        if (project->MakeRootRelative(relative)) {
+            listed = relative;
         } else if (prompter().MessageDlg("Do you want to save this file as member of this project?",
                                          mtConfirmation, mbYes | mbNo) == mrYes) {
             request.fileName.clear();
             if (std::optional<std::string> again = prompter().SaveFile(request)) {
-                FileName = *again;
-                name = FileName;
-                if (project->MakeRootRelative(name)) {
-                    project->AddToFileLists(name);
+                name = *again;
+                relative = name;
+                if (project->MakeRootRelative(relative)) {
+                    listed = relative;
                 } else {
                     prompter().MessageDlg("File will be saved anyway.", mtInformation, mbOK);
-                    Tag = 0;
+                    tag = 0;
                 }
             } else {
                 if (std::optional<std::string> third = prompter().SaveFile(request))
-                    FileName = *third;
-                Tag = 0;
+                    name = *third;
+                tag = 0;
             }
         } else {
-            Tag = 0;
+            tag = 0;
         }
     }
+    EditorSave(name);
+    FileName = name;
+    Tag = tag;
+    if (!listed.empty()) project->AddToFileLists(listed);
     SetNameShown();
-    EditorSave(FileName);
 }
 
 TModalResult TEditForm::Memo1SaveModified()

@@ -141,6 +141,9 @@ private:
     void ApplyTagCase();
     void InitFontSizeTags();
     FileDialogRequest SaveRequest() const;
+    // The editor's save to Name and, for a project member, the lists; false
+    // (after telling the user why, unless they declined) when it failed.
+    bool SaveTo(const std::string& name);
 
     TFrameForm& frame_;
     bool closingWithFrame_ = false;

@@ -1062,8 +1062,11 @@ void TFrameForm::Test1Click()
 {
     TEditForm* child = ActiveChild();
     if (!child) return;
-    child->Save1Click();
-    // A save as that was cancelled leaves no name to show.
+    // A titled text that is not modified is its file already: saving it again
+    // would only replace the backup of the last real save.
+    const bool saved = !child->FileName.empty() && !(child->EditorState() & esModified);
+    // A failed, declined or cancelled save shows nothing.
+    if (!saved && !child->Save1Click()) return;
     if (!child->FileName.empty()) Test(Test1, child->FileName);
 }
 

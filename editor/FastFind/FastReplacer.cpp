@@ -208,6 +208,8 @@ namespace {
         throw EFCreateError(e.what());
     case SafeSaveFailure::WriteFailed:
         throw EWriteError(e.what());
+    case SafeSaveFailure::ReadOnly:
+        throw ESaveError("The file is read only for this user");
     default:
         throw ESaveError(e.what());
     }
@@ -254,6 +256,8 @@ void TFastReplacer::SaveToFile(const std::string& Name) {
     options.tempExt = ".$$$";
     options.backupExt = ".bak";
     options.backup = BackupMode::Keep;
+    // The rename would replace a file the user may not write.
+    options.refuseReadOnly = true;
     // Writing over the file that was opened: it must still be that file,
     // unchanged, or the unchanged stretches would be copied from another.
     if (Name == FileName() || identityOf(Name).sameFile(OpenedIdentity()))

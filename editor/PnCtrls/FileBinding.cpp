@@ -9,9 +9,17 @@
 
 namespace velanu {
 
-int FileAttributesOf(mode_t Mode) noexcept {
-  return (Mode & S_IWUSR) ? 0 : faReadOnly;
+int FileAttributesOf(const FileIdentity& File) {
+  return readOnlyForUser(File) ? faReadOnly : 0;
 }
+
+namespace {
+
+[[noreturn]] void RefuseReadOnly(const std::string& Name) {
+  throw ESaveError(Name + " is read only. The text was not saved.");
+}
+
+} // namespace
 
 std::unique_ptr<TFileStream> TFileBinding::OpenStream(const std::string& Name, bool Locking) {
   auto stream = std::make_unique<TFileStream>(Name, TFileMode::fmOpenRead);
@@ -43,7 +51,7 @@ void TFileBinding::Relock(const TFileStream& Stream) noexcept {
 void TFileBinding::Bind(const std::string& Name, const TFileStream& Stream) {
   FIdentity = identityOf(Stream.Handle());
   FFileName = Name;
-  FFileAttributes = FileAttributesOf(FIdentity.mode);
+  FFileAttributes = FileAttributesOf(FIdentity);
 }
 
 void TFileBinding::Unbind() noexcept {
@@ -66,11 +74,16 @@ TFileBinding::TSaveResult TFileBinding::Save(const std::string& Name, const TTex
                                              bool BackupFiles) {
   TSaveResult result;
   result.SameFile = IsBoundFile(Name);
+  // Asked before anything else: no question about changes on disk for a
+  // file that will not be written anyway.
+  if (const FileIdentity target = identityOf(Name); target.exists && readOnlyForUser(target))
+    RefuseReadOnly(Name);
 
   SafeSaveOptions options;
   options.tempExt = ".$$$";
   options.backupExt = ".BAK";
   options.onNameClash = NameClashMode::Append;
+  options.refuseReadOnly = true;
   if (result.SameFile) {
     options.backup = BackupFiles ? BackupMode::Keep : BackupMode::Remove;
     if (ChangedOnDisk()) {
@@ -105,6 +118,8 @@ TFileBinding::TSaveResult TFileBinding::Save(const std::string& Name, const TTex
       throw ESaveError("Unable to rename current file to \".bak\" file");
     case SafeSaveFailure::ReplaceFailed:
       throw ESaveError("Unable to replace current file");
+    case SafeSaveFailure::ReadOnly:
+      RefuseReadOnly(Name);
     default:
       throw ESaveError(e.what());
     }

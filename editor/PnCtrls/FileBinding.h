@@ -22,11 +22,19 @@
 namespace velanu {
 
 // The class library's read-only file attribute; on Linux a file is read
-// only when its owner may not write it.
+// only when this user may not write it by its permission bits
+// (readOnlyForUser).
 constexpr int faReadOnly = 1;
 
-// The file attributes of a mode as the editor reports them.
-int FileAttributesOf(mode_t Mode) noexcept;
+// The file attributes of a file as the editor reports them.
+int FileAttributesOf(const FileIdentity& File);
+
+// A save the user declined (the file was changed by another program): the
+// text stays as it is, modified, and the caller has nothing to report.
+class ESaveDeclined : public ESaveError {
+public:
+  explicit ESaveDeclined(const std::string& Name) : ESaveError(Name + " was not saved.") {}
+};
 
 // Writes the text to Dest, sequentially from position 0.
 using TTextWriter = std::function<void(TStream& Dest)>;
@@ -70,12 +78,13 @@ public:
     std::string Backup;     // the backup made, or empty
   };
 
-  // The safe save of the text to Name. When Name is the bound file, a
-  // change made by another program since it was opened is put to the user
-  // first; the old file is kept as a ".BAK" backup while BackupFiles is on,
-  // and any backup is removed while it is off. Another file is replaced
-  // without a backup. A file whose derived names are itself (x.$$$, x.BAK)
-  // gets them appended (x.$$$.$$$, x.BAK.BAK).
+  // The safe save of the text to Name. An existing file that is read only
+  // for this user is refused (ESaveError naming it). When Name is the bound
+  // file, a change made by another program since it was opened is put to
+  // the user first; the old file is kept as a ".BAK" backup while
+  // BackupFiles is on, and any backup is removed while it is off. Another
+  // file is replaced without a backup. A file whose derived names are
+  // itself (x.$$$, x.BAK) gets them appended (x.$$$.$$$, x.BAK.BAK).
   //
   // On any failure the file under Name is as it was and the binding is
   // unchanged. Raises ESaveError, EFCreateError or EWriteError (with the

@@ -127,8 +127,9 @@ void TFileEditor::SaveToFile(const std::string& Name) {
   // The text is written while the old file stays open and untouched; only
   // a save that went through changes the editor.
   auto saved = FBinding.Save(Name, [this](TStream& Dest) { WriteText(Dest); }, BackupFiles);
+  // A declined save is a failed one for whoever asked for it.
   if (!saved.Saved)
-    return;
+    throw ESaveDeclined(Name);
   text.SetModified(false);
 
   const std::string name = Name;

@@ -4,7 +4,8 @@
 // it); read-only files and modified text are put to the host through events
 // and prompts; a save goes through a ".$$$" temporary and keeps the old
 // file as ".BAK" (FileBinding.h), and on any failure the file, the text,
-// its name and its modified state stay as they were.
+// its name and its modified state stay as they were. Every save that does
+// not reach the file raises, a declined one ESaveDeclined.
 
 #include <functional>
 #include <string>

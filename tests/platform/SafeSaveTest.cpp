@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -388,6 +390,66 @@ TEST(SafeSave, SaveAsOntoTheFileBeingReadKeepsTheOldContentReadable) {
     });
     ::close(fd);
     EXPECT_EQ(readFile(file), "0123-4567-89-");
+}
+
+TEST(SafeSave, ReadOnlyMeansWhatThisUserMayDoByThePermissionBits) {
+    // Run in a child that takes on a user and groups of its own, as a
+    // supplementary group only counts through getgroups().
+    TempDir dir("safesave");
+    auto file = dir / "page.htm";
+    writeFile(file, "x");
+    struct Case {
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+        bool readOnly;
+    } cases[] = {
+        {0644, 4000, 5000, false},  // the owner's bit
+        {0444, 4000, 5000, true},   {0464, 4000, 5000, true},
+        {0464, 4001, 4242, false},  // a supplementary group's bit
+        {0446, 4001, 4242, true},   {0446, 4001, 5000, true},   // the effective group's
+        {0424, 4001, 5001, true},   {0446, 4001, 5001, false},  // the others' bit
+        {0000, 4000, 5000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << c.mode << std::dec << " " << c.owner
+                                          << ":" << c.group);
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        const FileIdentity id = identityOf(file.string());
+        pid_t child = ::fork();
+        if (child == 0) {
+            const gid_t groups[] = {4242};
+            if (::setgroups(1, groups) != 0 || ::setegid(5000) != 0 || ::seteuid(4000) != 0)
+                ::_exit(2);
+            ::_exit(readOnlyForUser(id) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2) << "the child could not take on its user";
+        EXPECT_EQ(WEXITSTATUS(status) == 1, c.readOnly);
+    }
+    // The file's own owner with no write bit at all: read only, root too.
+    ::chown(file.c_str(), ::geteuid(), ::getegid());
+    ::chmod(file.c_str(), 0555);
+    EXPECT_TRUE(readOnlyForUser(identityOf(file.string())));
+}
+
+TEST(SafeSave, AReadOnlyTargetIsRefusedWhenAsked) {
+    TempDir dir("safesave");
+    auto file = dir / "page.htm";
+    writeFile(file, "theirs");
+    ::chmod(file.c_str(), 0444);
+    SafeSaveOptions options;
+    options.refuseReadOnly = true;
+    EXPECT_EQ(failureOf([&] { safeSave(file.string(), std::string_view("mine"), options); }),
+              SafeSaveFailure::ReadOnly);
+    EXPECT_EQ(readFile(file), "theirs");
+    EXPECT_THAT(dir.names(), testing::ElementsAre("page.htm"));
+    // A new file is not refused.
+    safeSave((dir / "new.htm").string(), std::string_view("mine"), options);
+    EXPECT_EQ(readFile(dir / "new.htm"), "mine");
 }
 
 TEST(SafeSave, IdentityComparesFilesNotNames) {

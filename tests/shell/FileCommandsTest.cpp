@@ -327,6 +327,21 @@ TEST_F(FileCommandsTest, NamingAnUntitledProjectFileWhenTheEditorAsks)
     }
     const std::vector<std::string> shown = messages();
     EXPECT_NE(std::find(shown.begin(), shown.end(), "File will be saved anyway."), shown.end());
+
+    // A save that fails leaves the window untitled, a member and unlisted.
+    put("P1.INI", "");
+    f.NewProjectFile1->trigger();
+    FakeEditForm* c = active();
+    c->type("t");
+    c->failSave = true;
+    prompts_.answerFiles({outside}).answer(mrOk).answer(mrNo);
+    EXPECT_ANY_THROW(c->Memo1SaveNewFile());
+    EXPECT_TRUE(c->FileName.empty());
+    EXPECT_EQ(c->Tag, 1);
+    EXPECT_EQ(c->Caption(), "Untitled");
+    prompts_.answerFiles({inside});
+    EXPECT_ANY_THROW(c->Memo1SaveNewFile());
+    EXPECT_TRUE(f.Project->ReadFileList("AllHTML").empty());
 }
 
 TEST_F(FileCommandsTest, RemovingAModifiedProjectFileAsksAndTheSaveDoesNotListItAgain)

@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <functional>
 
 namespace velanu::test {
@@ -442,6 +443,38 @@ TEST_F(SearchTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStillReplace
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].rfind("These files were not changed:\n" + root_ + "/a.htm: ", 0), 0u) << shown[0];
     EXPECT_EQ(shown[1], notFound("old"));
+}
+
+TEST_F(SearchTest, FilesThisUserMayNotWriteAreReportedAndLeftAsTheyAre)
+{
+    project({{"mine.htm", "old mine"}, {"locked.htm", "old locked"}, {"theirs.htm", "old theirs"}});
+    put("P1.INI", read("P1.INI") + "[NewHTML]\r\n");
+    ::chmod(file("Site/locked.htm").c_str(), 0444);
+    // Tests run as root: a file of another user is read only by its bits.
+    ::chown(file("Site/theirs.htm").c_str(), 65534, 65534);
+    ::chmod(file("Site/theirs.htm").c_str(), 0644);
+    put("elsewhere.txt", "");
+    TFrameForm& f = begin();
+    f.OpenFileChild(file("elsewhere.txt"), 0);
+    settle();
+    prompts_.clear();
+
+    replace("old", "new", 2, /*prompt=*/false);
+
+    EXPECT_EQ(read("Site/mine.htm"), "new mine");
+    EXPECT_EQ(read("Site/locked.htm"), "old locked");
+    EXPECT_EQ(read("Site/theirs.htm"), "old theirs");
+    struct stat st {};
+    ::stat(file("Site/theirs.htm").c_str(), &st);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_FALSE(exists("Site/locked.bak"));
+    EXPECT_FALSE(exists("Site/theirs.bak"));
+    EXPECT_EQ(f.Project->ReadFileList("NewHTML"), (std::vector<std::string>{"mine.htm"}));
+    const std::string why = "The file is read only for this user";
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "These files were not changed:\n" + root_ + "/locked.htm: " + why +
+                                  "\n" + root_ + "/theirs.htm: " + why,
+                              notFound("old")}));
 }
 
 TEST_F(SearchTest, PromptedReplaceGoesHitByHitWithThePanel)

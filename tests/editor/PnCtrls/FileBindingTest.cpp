@@ -85,16 +85,58 @@ TEST_F(FileBindingTest, SaveUnderItsNameKeepsTheOldFileAsBackupAndItsMode) {
   }
 }
 
-TEST_F(FileBindingTest, ReadOnlyFileIsReportedAndStaysReadOnlyAfterASave) {
-  ::chmod(Page.c_str(), 0444);
-  open(Page);
-  EXPECT_EQ(Binding.FileAttributes(), faReadOnly);
+TEST_F(FileBindingTest, AFileThisUserMayNotWriteIsReportedAndNeverReplaced) {
+  // Tests run as root, which the permission bits bind as well; other owners
+  // are made with chown.
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    bool readOnly;
+  } cases[] = {
+      {0444, 0, 0, true},          {0644, 0, 0, false},          {0644, 65534, 65534, true},
+      {0646, 65534, 65534, false}, {0464, 65534, 0, false},      {0446, 65534, 0, true},
+      {0466, 0, 0, true},
+  };
+  const std::string other = (Dir / "other.htm").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::oct << c.mode << std::dec << " " << c.owner << ":"
+                                      << c.group);
+    for (const std::string& name : {Page, other}) {
+      writeFile(name, OldText);
+      ASSERT_EQ(::chown(name.c_str(), c.owner, c.group), 0);
+      ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
+    }
+    fs::remove(Dir / "page.BAK");
+    open(Page);
+    EXPECT_EQ(Binding.FileAttributes(), c.readOnly ? faReadOnly : 0);
 
-  Binding.Save(Page, editedText(*Stream, Prefix), true);
-
-  EXPECT_EQ(readFile(Page), Prefix + OldText);
-  EXPECT_EQ(modeOf(Page), 0444u);
-  EXPECT_EQ(modeOf(Dir / "page.BAK"), 0444u);
+    // Save under its own name, and Save As onto another existing file.
+    for (const std::string& name : {Page, other}) {
+      SCOPED_TRACE(name);
+      if (c.readOnly) {
+        try {
+          Binding.Save(name, editedText(*Stream, Prefix), true);
+          ADD_FAILURE() << "saved";
+        } catch (const ESaveError& e) {
+          EXPECT_EQ(std::string(e.what()), name + " is read only. The text was not saved.");
+        }
+        EXPECT_EQ(readFile(name), OldText);
+      } else {
+        EXPECT_TRUE(Binding.Save(name, editedText(*Stream, Prefix), true).Saved);
+        EXPECT_EQ(readFile(name), Prefix + OldText);
+      }
+      struct stat st{};
+      ASSERT_EQ(::stat(name.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.mode);
+      EXPECT_EQ(st.st_uid, c.owner);
+      EXPECT_EQ(st.st_gid, c.group);
+    }
+    EXPECT_EQ(fs::exists(Dir / "page.BAK"), !c.readOnly);
+    EXPECT_FALSE(fs::exists(Dir / "page.$$$"));
+    EXPECT_EQ(Binding.FileName(), Page);
+    EXPECT_TRUE(Prompts.shown().empty());
+  }
 }
 
 TEST_F(FileBindingTest, SaveAsUnderAnotherNameOfTheSameFileNeverTruncatesTheText) {

@@ -68,6 +68,26 @@ TEST_F(FileEditorTest, OpeningAFileMakesItTheTextAndReportsTheNameTwice) {
 }
 
 TEST_F(FileEditorTest, ReadOnlyFileAsksWhetherToProtectTheText) {
+  // Read only for this user: no write bit at all, or none for the class the
+  // user falls in (tests run as root; another owner is made with chown).
+  struct Owner {
+    mode_t mode;
+    uid_t owner;
+    bool asks;
+  } owners[] = {{0444, 0, true}, {0644, 65534, true}, {0646, 65534, false}, {0644, 0, false}};
+  for (const auto& o : owners) {
+    SCOPED_TRACE(::testing::Message() << std::oct << o.mode << std::dec << " " << o.owner);
+    ASSERT_EQ(::chown(Page.c_str(), o.owner, o.owner), 0);
+    ASSERT_EQ(::chmod(Page.c_str(), o.mode), 0);
+    Editor->SetFileName("");
+    Prompts.clear();
+    Prompts.answer(mrNo);
+    Editor->SetFileName(Page);
+    EXPECT_EQ(Prompts.shown().size(), o.asks ? 1u : 0u);
+    EXPECT_EQ(Editor->FileAttributes(), o.asks ? faReadOnly : 0);
+    Prompts.clear();
+  }
+  Editor->SetFileName("");
   ::chmod(Page.c_str(), 0444);
   struct Case {
     TModalResult answer;
@@ -185,19 +205,35 @@ TEST_F(FileEditorTest, ProtectedTextIsNotSavedUnderItsOwnName) {
   EXPECT_TRUE(Prompts.shown().empty());
 }
 
-TEST_F(FileEditorTest, ReadOnlyFileLeftEditableSavesAndStaysReadOnly) {
+TEST_F(FileEditorTest, ReadOnlyFileLeftEditableIsNotReplacedBySaveOrSaveAs) {
   ::chmod(Page.c_str(), 0444);
+  const std::string other = (Dir / "other.htm").string();
+  writeFile(other, "theirs");
+  ::chown(other.c_str(), 65534, 65534);
   Prompts.answer(mrNo);
   Editor->SetFileName(Page);
   Edit("typed ");
-  Editor->SaveFile();
-  EXPECT_EQ(readFile(Page), "typed " + OldText);
+  for (const std::string& name : {Page, other}) {
+    SCOPED_TRACE(name);
+    const std::string before = readFile(name);
+    try {
+      Editor->SaveToFile(name);
+      ADD_FAILURE() << "saved";
+    } catch (const ESaveError& e) {
+      EXPECT_EQ(std::string(e.what()), name + " is read only. The text was not saved.");
+    }
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_EQ(textOf(*Editor), "typed " + OldText);
+    EXPECT_EQ(Editor->FileName(), Page);
+    EXPECT_TRUE(Editor->State & stModified);
+  }
+  EXPECT_EQ(modeOf(Page), 0444u);
   struct stat st{};
-  ::stat(Page.c_str(), &st);
-  EXPECT_EQ(st.st_mode & 07777, 0444u);
-  EXPECT_EQ(Prompts.shown().size(), 1u);  // no question on the re-open
+  ::stat(other.c_str(), &st);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(Dir.names(), (std::vector<std::string>{"other.htm", "page.htm"}));
+  EXPECT_EQ(Prompts.shown().size(), 1u);  // the question at open only
 }
-
 
 TEST_F(FileEditorTest, FailedSaveKeepsTheFileTheTextItsNameAndItsModifiedState) {
   Editor->SetFileName(Page);
@@ -232,7 +268,11 @@ TEST_F(FileEditorTest, FileReplacedByAnotherProgramIsPutToTheUserBeforeTheSave) 
     Prompts.clear();
     Prompts.answer(answer);
 
-    Editor->SaveFile();
+    // Declining fails the save for whoever asked for it.
+    if (answer == mrNo)
+      EXPECT_THROW(Editor->SaveFile(), ESaveDeclined);
+    else
+      Editor->SaveFile();
 
     ASSERT_EQ(Prompts.shown().size(), 1u);
     EXPECT_THAT(Prompts.shown()[0].text, ::testing::HasSubstr("changed by another program"));
