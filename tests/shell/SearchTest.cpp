@@ -453,7 +453,7 @@ TEST_F(SearchTest, FilesThisUserMayNotWriteAreReportedAndLeftAsTheyAre)
     // Tests run as root: a file of another user is read only by its bits.
     ::chown(file("Site/theirs.htm").c_str(), 65534, 65534);
     ::chmod(file("Site/theirs.htm").c_str(), 0644);
-    put("elsewhere.txt", "");
+    put("elsewhere.txt", "text");
     TFrameForm& f = begin();
     f.OpenFileChild(file("elsewhere.txt"), 0);
     settle();
