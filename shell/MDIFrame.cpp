@@ -558,6 +558,17 @@ void TFrameForm::FormCreate()
     iniFileName_ = ConfigFileName();
     IniFile ini = OpenConfigFile(iniFileName_);
 
+    // The stored place is the frame's outer corner. Qt places the outer
+    // corner only while the window has no native window yet; the wizard's
+    // dialog makes one (the frame is its owner), and a move after that
+    // would put the inner corner there, a title bar's height off at every
+    // start. The wizard writes no placement, so it is taken first.
+    {
+        const TFrameSettings place = ReadFrameSettings(ini);
+        move(place.Left, place.Top);
+        resize(place.Width, place.Height);
+    }
+
     if (IsFirstRun(ini)) {
         int result = mrCancel;
         if (installWizard()) result = installWizard()(*this);
@@ -566,8 +577,6 @@ void TFrameForm::FormCreate()
     }
 
     const TFrameSettings fs = ReadFrameSettings(ini);
-    move(fs.Left, fs.Top);
-    resize(fs.Width, fs.Height);
     ProjectFileDialogWidth = fs.ProjectFileDialogWidth;
     EditorFont = QFont(q(fs.FontName));
     if (fs.FontSize > 0) EditorFont.setPointSize(fs.FontSize);
