@@ -445,10 +445,10 @@ void TEditForm::CloseWithFrame()
     closingWithFrame_ = true;
 }
 
-void TEditForm::Close1Click()
+bool TEditForm::Close1Click()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else close();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub->close();
+    return close();
 }
 
 void TEditForm::SetFont()

@@ -78,7 +78,8 @@ public:
     void Memo1SaveNewFile();
     TModalResult Memo1SaveModified();
 
-    void Close1Click();
+    // False when the window stays open (its question was cancelled).
+    bool Close1Click();
     void SetFont();
     void SetWordWrap();
     void ApplyFont(const QFont& font);

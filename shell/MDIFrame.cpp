@@ -865,17 +865,10 @@ TEditForm* TFrameForm::FindChild(const std::string& fileName) const
     return nullptr;
 }
 
-void TFrameForm::KillChild(const std::string& fileName)
-{
-    if (TEditForm* c = FindChild(fileName)) c->Close1Click();
-}
-
-void TFrameForm::ReleaseProjectChild(const std::string& fileName)
+bool TFrameForm::KillChild(const std::string& fileName)
 {
     TEditForm* c = FindChild(fileName);
-    if (!c || c->Tag <= 0) return;
-    Project->RemoveOpenFile(c->FileName);
-    c->Tag = 0;
+    return !c || c->Close1Click();
 }
 
 namespace {

@@ -152,10 +152,9 @@ public:
     void DocStatistics();
 
     // ---- Project files ----
-    // Closes the first child editing fileName (with its question).
-    void KillChild(const std::string& fileName);
-    // The child editing fileName stops being a project file.
-    void ReleaseProjectChild(const std::string& fileName);
+    // Closes the first child editing fileName (with its question); false
+    // when the window stays open.
+    bool KillChild(const std::string& fileName);
     TEditForm* FindChild(const std::string& fileName) const;
     void RemoveFile1Click();
     void NewChild(QObject* sender);

@@ -135,6 +135,10 @@ void TSelectFileForm::RemoveFile()
     if (!item) return;
     const std::string entry = item->text().toStdString();
     TRootDir& project = *frame_.Project;
+    // The file's window answers its save question first: Cancel there keeps
+    // the window, the file and the lists as they were. A save on the way out
+    // lists the file again for a moment; the removal below takes it off.
+    if (!frame_.KillChild(project.RootRelativeToFile(entry))) return;
     project.RemoveFromSection(projectkeys::NewHTML, entry);
     delete ListBox1->takeItem(ListBox1->row(item));
     std::vector<std::pair<std::string, std::string>> rest;
@@ -146,11 +150,6 @@ void TSelectFileForm::RemoveFile()
         }
         return d.replaceSection(projectkeys::AllHTML, rest);
     });
-    const std::string full = project.RootRelativeToFile(entry);
-    // The window stops being a project file before it asks about saving, so
-    // a save on the way out cannot put the file back into the lists.
-    frame_.ReleaseProjectChild(full);
-    frame_.KillChild(full);
 }
 
 void TSelectFileForm::resizeEvent(QResizeEvent* event)

@@ -344,30 +344,51 @@ TEST_F(FileCommandsTest, NamingAnUntitledProjectFileWhenTheEditorAsks)
     EXPECT_TRUE(f.Project->ReadFileList("AllHTML").empty());
 }
 
-TEST_F(FileCommandsTest, RemovingAModifiedProjectFileAsksAndTheSaveDoesNotListItAgain)
+TEST_F(FileCommandsTest, RemovingAModifiedProjectFileAsksAndCancelThereRemovesNothing)
 {
     TFrameForm& f = startFake();
-    put("P1.INI", "[AllHTML]\r\nindex.htm=\r\n\r\n[NewHTML]\r\nindex.htm=\r\n");
-    f.OpenProjectChild(root_ + "/index.htm");
-    FakeEditForm* c = active();
-    ASSERT_NE(c, nullptr);
-    c->type(" more");
-    prompts_.answer(mrYes);
-    QTimer::singleShot(0, [&] {
-        auto* picker = qobject_cast<TSelectFileForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->windowTitle(), "Remove From Project");
-        picker->ListBox1->setCurrentRow(0);
-        picker->BitBtn1->click();
-    });
-    f.RemoveFile1->trigger();
-    settle();
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Save Changes to 'index.htm'?"}));
-    EXPECT_EQ(read("Site/index.htm"), "<HTML>index</HTML> more");
-    EXPECT_EQ(f.ChildCount(), 0);
-    EXPECT_TRUE(f.Project->ReadFileList("AllHTML").empty());
-    EXPECT_TRUE(f.Project->ReadFileList("NewHTML").empty());
-    EXPECT_TRUE(f.Project->OpenFiles.empty());
+    const std::string lists = "[AllHTML]\r\nindex.htm=\r\n\r\n[NewHTML]\r\nindex.htm=\r\n";
+    struct Case { TModalResult answer; const char* onDisk; bool removed; };
+    const Case cases[] = {
+        // Saved on the way out, and still not listed again.
+        {mrYes, "<HTML>index</HTML> more", true},
+        {mrNo, "<HTML>index</HTML>", true},
+        // The window, its text and the lists stay as they were.
+        {mrCancel, "<HTML>index</HTML>", false},
+    };
+    for (const Case& k : cases) {
+        put("Site/index.htm", "<HTML>index</HTML>");
+        put("P1.INI", lists);
+        prompts_.clear();
+        f.OpenProjectChild(root_ + "/index.htm");
+        FakeEditForm* c = active();
+        ASSERT_NE(c, nullptr);
+        c->type(" more");
+        prompts_.answer(k.answer);
+        QTimer::singleShot(0, [&] {
+            auto* picker = qobject_cast<TSelectFileForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->windowTitle(), "Remove From Project");
+            picker->ListBox1->setCurrentRow(0);
+            picker->BitBtn1->click();
+        });
+        f.RemoveFile1->trigger();
+        settle();
+        EXPECT_EQ(messages(), (std::vector<std::string>{"Save Changes to 'index.htm'?"}));
+        EXPECT_EQ(read("Site/index.htm"), k.onDisk) << k.answer;
+        if (k.removed) {
+            EXPECT_EQ(f.ChildCount(), 0) << k.answer;
+            EXPECT_TRUE(f.Project->ReadFileList("AllHTML").empty()) << k.answer;
+            EXPECT_TRUE(f.Project->ReadFileList("NewHTML").empty()) << k.answer;
+            EXPECT_TRUE(f.Project->OpenFiles.empty()) << k.answer;
+        } else {
+            ASSERT_EQ(active(), c);
+            EXPECT_EQ(c->Tag, 1);
+            EXPECT_TRUE(c->EditorState() & esModified);
+            EXPECT_EQ(read("P1.INI"), lists);
+            EXPECT_EQ(f.Project->OpenFiles, std::vector<std::string>{root_ + "/index.htm"});
+        }
+    }
 }
 
 TEST_F(FileCommandsTest, SavingFirstForALinkAsksForTheNewProjectFilesName)
