@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
 
@@ -343,7 +344,11 @@ QString TEditForm::CaretText(bool empty, bool lineUnknown, int32_t line, int32_t
 
 void TEditForm::Memo1StateChange(uint16_t w)
 {
-    if (w == LastState) return;
+    if (w != LastState) MirrorState(w);
+}
+
+void TEditForm::MirrorState(uint16_t w)
+{
     TFrameForm& f = frame_;
     auto on = [&](uint16_t bit) { return (w & bit) != 0; };
     f.Undo1->setEnabled(on(esCanUndo));
@@ -379,6 +384,9 @@ void TEditForm::FormActivate()
 {
     if (TabIndex > -1) frame_.SelectFileTab(TabIndex);
     frame_.ShowPathName(this, FileName, Tag);
+    // The frame's items and panels show the window in front, not whichever
+    // window changed state last.
+    MirrorState(EditorState());
 }
 
 void TEditForm::FormResize(bool maximized)
@@ -397,6 +405,9 @@ void TEditForm::FormResize(bool maximized)
 bool TEditForm::FormCloseQuery()
 {
     if (EditorState() & esModified) {
+        // The window asked about stands in front while its question is open.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame_.MdiArea->setActiveSubWindow(sub);
         const std::string text = "Save Changes to '" + windowTitle().toStdString() + "'?";
         switch (prompter().MessageDlg(text, mtConfirmation, mbYesNoCancel)) {
         case mrCancel:

@@ -51,6 +51,8 @@ public:
 
     // Mirrors a state word into the frame (the editor's state change).
     void Memo1StateChange(uint16_t state);
+    // The same whatever was mirrored last (the window came to the front).
+    void MirrorState(uint16_t state);
     // The caret's line and column into the frame's line panel.
     void Memo1CaretMoved();
     // The caret panel's text.

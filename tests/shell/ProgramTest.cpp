@@ -228,5 +228,76 @@ TEST_F(ProgramTest, CaretPanelAndInsertPanelFollowTheFocusedEditor)
     EXPECT_FALSE(TIdleHook::OnIdle());   // no idle handler outlives its editor
 }
 
+// Records, at every question, which window was in front.
+class FrontRecordingPrompter : public ScriptedPrompter {
+public:
+    explicit FrontRecordingPrompter(TFrameForm*& frame) : frame_(frame) {}
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        TEditForm* c = frame_ ? frame_->ActiveChild() : nullptr;
+        fronts.push_back(c ? c->Caption().toStdString() : std::string());
+        return ScriptedPrompter::MessageDlg(text, type, buttons);
+    }
+    std::vector<std::string> fronts;
+
+private:
+    TFrameForm*& frame_;
+};
+
+TEST_F(ProgramTest, TheFrameShowsTheStateOfTheWindowInFrontAndAsksInFrontOfTheWindowAsked)
+{
+    const std::string index = root_ + "/index.htm", news = root_ + "/news.htm";
+    project({index, news});
+    TFrameForm* frame = nullptr;
+    FrontRecordingPrompter questions(frame);
+    PrompterScope scope(questions);
+    TFrameForm& f = start();
+    frame = &f;
+    ASSERT_EQ(f.ChildCount(), 2);
+    TEditForm* home = childFor(index);
+    TEditForm* n = childFor(news);
+    typeInto(n, "b");
+    EXPECT_EQ(f.ModifiedPanel->text(), " Modified");
+    // Back and forth by the tabs: the frame follows the window in front.
+    for (TEditForm* c : {home, n, home, n}) {
+        emit f.TabSet->tabBarClicked(c->TabIndex);
+        settle();
+        ASSERT_EQ(f.ActiveChild(), c);
+        EXPECT_EQ(f.ModifiedPanel->text(), c == n ? " Modified" : "") << c->Caption().toStdString();
+        EXPECT_EQ(f.SaveFile1->isEnabled(), c == n) << c->Caption().toStdString();
+    }
+    // The unmodified window that comes to the front after another closes
+    // with No shows that it is not modified.
+    questions.answer(mrNo);
+    f.CloseFile1->trigger();
+    settle();
+    ASSERT_EQ(f.ActiveChild(), home);
+    EXPECT_TRUE(f.ModifiedPanel->text().isEmpty());
+    EXPECT_FALSE(f.SaveFile1->isEnabled());
+    EXPECT_FALSE(f.FileButton4->isEnabled());
+    EXPECT_EQ(f.PathNamePanel->text().trimmed().toStdString(), index);
+
+    // At the exit each window asked about comes to the front first.
+    questions.answerFiles({news});
+    f.OpenFile1->trigger();
+    settle();
+    TEditForm* again = childFor(news);
+    ASSERT_NE(again, nullptr);
+    typeInto(again, "c");
+    typeInto(home, "d");
+    emit f.TabSet->tabBarClicked(again->TabIndex);
+    settle();
+    questions.fronts.clear();
+    questions.clear();
+    questions.answer(mrNo).answer(mrCancel);
+    EXPECT_FALSE(quit());
+    EXPECT_EQ(questions.texts(), (std::vector<std::string>{"Save Changes to 'index.htm'?",
+                                                           "Save Changes to 'news.htm'?"}));
+    EXPECT_EQ(questions.fronts, (std::vector<std::string>{"index.htm", "news.htm"}));
+    frame = nullptr;
+    questions.answer(mrNo).answer(mrNo);
+    ASSERT_TRUE(quit());
+}
+
 } // namespace
 } // namespace velanu::test
