@@ -637,8 +637,23 @@ void TLinesViewer::VertScrolled()
 {
     ScrollToLine(VertScrollBar->Position() + CaretRow, true);
     // The caret keeps its row; its column is taken again from the new line
-    // under it, so that the caret's offset never points past that line.
-    AfterVerticalScroll();
+    // under it, so that the caret's offset never points past that line: in
+    // word-processor mode the wanted column or the line's end, as a vertical
+    // move takes it, else the column under the caret's x. The view does not
+    // follow the caret sideways; past a short line's end it stands out of
+    // sight until it is moved.
+    CaretLine = TopLine + CaretRow;
+    GetLineInfo(CaretLine, LineWidth, LineLength, CaretPage, CaretSection, CaretSectionStart);
+    int32_t x;
+    if (WPMode && SelMode != selColumn) {
+        CaretCol = Min(DesiredCol, LineLength);
+        x = ColumnToX(CaretCol);
+    } else {
+        x = HorzOffset + CaretX;
+        XToColumn(x, CaretCol);
+    }
+    CaretX = x - HorzOffset;
+    UpdateCaretPos();
 }
 
 void TLinesViewer::AfterVerticalScroll()

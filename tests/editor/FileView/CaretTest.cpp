@@ -5,6 +5,9 @@
 #include <QWheelEvent>
 #include <QTest>
 
+#include <functional>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace velanu;
@@ -290,6 +293,57 @@ TEST_F(Caret, ThumbDragMovesTheCaretLineAndKeepsItsColumnInsideTheLine)
     v->VertScrollBar->Scroll(SB_THUMBTRACK, 27);
     EXPECT_EQ(v->CaretLine, 44);
     EXPECT_EQ(v->CaretRow, 17);
+}
+
+TEST_F(Caret, VerticalScrollingKeepsTheViewsHorizontalPlace)
+{
+    // Long lines with three short ones, the view scrolled right to the caret
+    // on column 150 of line 5.
+    std::vector<std::string> lines = Numbered(80, std::string(200, 'w'));
+    lines[12] = lines[13] = lines[14] = "ab";
+    QScrollBar* bar = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> scrolls = {
+        {"bar arrow", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {"wheel", [&] {
+             QPoint centre = v->viewport()->rect().center();
+             QWheelEvent down(centre, v->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(v->viewport(), &down);
+         }},
+        {"thumb drag", [&] {
+             bar->setSliderDown(true);
+             bar->setSliderPosition(bar->sliderPosition() + 1);
+         }},
+    };
+    for (const auto& [name, scroll] : scrolls) {
+        SCOPED_TRACE(name);
+        Make(lines);
+        bar = v->verticalScrollBar();
+        v->WPMode = true;
+        Put(150, 5);
+        v->VertScrollBar->Scroll(SB_THUMBTRACK, 5); // the caret on the top row
+        const int32_t offset = v->HorzOffset;
+        ASSERT_GT(offset, 0);
+        bool passedShort = false;
+        while (v->CaretLine < 17) {
+            scroll();
+            ExpectInvariant();
+            EXPECT_EQ(v->HorzOffset, offset) << "line " << v->CaretLine;
+            const int32_t len = v->LenOf(v->CaretLine);
+            // The column from the line under the caret: the wanted one, or
+            // the end of a short line.
+            EXPECT_EQ(v->CaretCol, std::min(150, len)) << "line " << v->CaretLine;
+            EXPECT_EQ(v->HorzOffset + v->CaretX, std::min(150, len) * TTestView::CW);
+            passedShort = passedShort || len == 2;
+        }
+        bar->setSliderDown(false);
+        EXPECT_TRUE(passedShort);
+        EXPECT_EQ(v->HorzOffset, offset);
+        // Typing or moving brings the caret back into view.
+        v->CharLeft();
+        EXPECT_EQ(v->CaretCol, 149);
+        EXPECT_GE(v->CaretX, 0);
+    }
 }
 
 TEST_F(Caret, WordMovement)
