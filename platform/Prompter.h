@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velanu {
@@ -43,6 +44,17 @@ struct FileDialogRequest {
     bool overwritePrompt = true;  // save: ask before a chosen file is replaced
 };
 
+// The one-line input: a caption over one edit, which starts with Value; OK
+// only while the edit holds text, unless text is not required; masked for
+// passwords.
+struct StringRequest {
+    explicit StringRequest(std::string caption_ = {}) : caption(std::move(caption_)) {}
+    std::string caption;
+    std::string value;
+    bool requireText = true;
+    bool masked = false;
+};
+
 struct ColorDialogRequest {
     uint32_t color = 0;           // Windows colour value: 0x00BBGGRR
     std::vector<uint32_t> customColors;  // up to 16 slots
@@ -73,6 +85,9 @@ public:
     // A one-line input box; false when cancelled.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
                             std::string& value) = 0;
+    // The one-line input of names and passwords: the typed text, none when
+    // cancelled.
+    virtual std::optional<std::string> GetString(const StringRequest& request) = 0;
     // Open and save dialogs: the chosen paths, none when cancelled.
     virtual std::vector<std::string> OpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;

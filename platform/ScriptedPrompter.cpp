@@ -93,6 +93,18 @@ bool ScriptedPrompter::InputQuery(const std::string& caption, const std::string&
     return true;
 }
 
+std::optional<std::string> ScriptedPrompter::GetString(const StringRequest& request)
+{
+    PromptRecord rec = record("GetString", request.caption, mtCustom, 0, request.caption);
+    rec.value = request.value;
+    rec.string = request;
+    auto a = take(rec);
+    if (!a || !std::holds_alternative<std::string>(*a)) return std::nullopt;
+    const std::string& typed = std::get<std::string>(*a);
+    if (request.requireText && typed.empty()) return std::nullopt;
+    return typed;
+}
+
 std::vector<std::string> ScriptedPrompter::OpenFile(const FileDialogRequest& request)
 {
     PromptRecord rec = record("OpenFile", request.title, mtCustom, 0, request.filter);

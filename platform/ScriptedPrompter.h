@@ -11,21 +11,22 @@
 namespace velanu {
 
 struct PromptRecord {
-    std::string kind;      // "MessageDlg", "ShowMessage", "InputQuery", "OpenFile", ...
+    std::string kind;      // "MessageDlg", "ShowMessage", "InputQuery", "GetString", "OpenFile", ...
     std::string text;      // the message, prompt or dialog title
     TMsgDlgType type = mtCustom;
     TMsgDlgButtons buttons = 0;
     std::string caption;   // caption; the filter of a file dialog; a folder chooser's start
     bool answered = false;
     FileDialogRequest request;   // OpenFile and SaveFile: the whole request
-    std::string value;           // InputQuery: the text the box started with
+    std::string value;           // InputQuery, GetString: the text the box started with
+    StringRequest string;        // GetString: the whole request
 };
 
 class ScriptedPrompter : public Prompter {
 public:
     // Queue answers, taken in order by whichever prompt comes next.
     ScriptedPrompter& answer(TModalResult r);
-    ScriptedPrompter& answerInput(std::string value);          // InputQuery OK with value
+    ScriptedPrompter& answerInput(std::string value);          // InputQuery/GetString OK with value
     ScriptedPrompter& answerFiles(std::vector<std::string> paths);  // OpenFile/SaveFile/ChooseFolder
     ScriptedPrompter& answerColor(ColorDialogResult color);
     ScriptedPrompter& answerFont(FontChoice font);
@@ -41,6 +42,9 @@ public:
     void ShowMessage(const std::string& caption, const std::string& text) override;
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
+    // Takes an answerInput; an empty one where text is required cancels, as
+    // OK cannot be pressed then.
+    std::optional<std::string> GetString(const StringRequest& request) override;
     std::vector<std::string> OpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFolder(const std::string& caption,

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -57,6 +58,7 @@ TDefaultDir::TDefaultDir(QWidget* parent) : QDialog(parent)
     setFixedSize(sizeHint().expandedTo(QSize(420, 300)));
 
     connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* i) { enter(i); });
+    DirectoryListBox1->installEventFilter(this);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -82,6 +84,20 @@ void TDefaultDir::SetDirectory(const std::string& folder)
     DirectoryListBox1->addItems(subs);
 }
 
+bool TDefaultDir::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DirectoryListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QListWidgetItem* item = DirectoryListBox1->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item) {
+            // Opened, not taken: OK and a second Enter take what is shown.
+            enter(item);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TDefaultDir::enter(QListWidgetItem* item)
 {
     if (!item) return;
@@ -91,8 +107,9 @@ void TDefaultDir::enter(QListWidgetItem* item)
 
 void TDefaultDir::BitBtn3Click()
 {
-    std::string name;
-    if (!prompter().InputQuery(toPath(Label1->text()), "", name) || name.empty()) return;
+    const std::optional<std::string> typed = prompter().GetString(StringRequest(toPath(Label1->text())));
+    if (!typed) return;
+    const std::string& name = *typed;
     std::string folder = directory_;
     if (folder.empty() || folder.back() != '/') folder += '/';
     folder += name;

@@ -33,6 +33,11 @@ public:
 
     void BitBtn3Click();
 
+protected:
+    // Enter on a highlighted folder opens it; the chooser closes only on the
+    // folder it shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void enter(QListWidgetItem* item);
     std::string directory_;

@@ -200,8 +200,9 @@ void TMakeForm::ComboBox1Change(int index)
 
 void TMakeForm::NewButtonClick()
 {
-    std::string name;
-    if (!prompter().InputQuery("New Definition Name", "", name) || name.empty()) return;
+    const std::optional<std::string> typed = prompter().GetString(StringRequest("New Definition Name"));
+    if (!typed) return;
+    const std::string& name = *typed;
     std::string problem = DefinitionNameProblem(name, names());
     if (!problem.empty()) {
         prompter().MessageDlg(problem, mtError, mbOK);
@@ -220,8 +221,9 @@ void TMakeForm::RenameButtonClick()
 {
     if (ComboTag < 1) return;
     const std::string old = s(ComboBox1->itemText(ComboTag - 1));
-    std::string name = old;
-    if (!prompter().InputQuery("Rename Definition Name", "", name) || name.empty() || name == old) return;
+    const std::optional<std::string> typed = prompter().GetString(StringRequest("Rename Definition Name"));
+    if (!typed || *typed == old) return;
+    const std::string& name = *typed;
     std::vector<std::string> others = names();
     others.erase(others.begin() + (ComboTag - 1));
     std::string problem = DefinitionNameProblem(name, others);

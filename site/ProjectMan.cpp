@@ -7,6 +7,7 @@
 #include "site/DefaultDir.h"
 #include "site/SiteFrame.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -193,6 +194,8 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
         e->installEventFilter(this);
     }
     ComboBox1->installEventFilter(this);
+    ComboBox1->view()->parentWidget()->installEventFilter(this);
+    ComboBox1->view()->viewport()->installEventFilter(this);
 
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int i) { ComboBox1Change(i); });
     for (QLineEdit* e : {EmailEdit, FTPLoginNameEdit, FTPPasswordEdit, FTPAddressEdit, FTPDirEdit, WWWEdit})
@@ -427,8 +430,9 @@ void TProjectMan::ColorLabelClick(int which)
 
 void TProjectMan::NewButtonClick()
 {
-    std::string name;
-    if (!prompter().InputQuery("New Project Name", "", name) || name.empty()) return;
+    const std::optional<std::string> typed = prompter().GetString(StringRequest("New Project Name"));
+    if (!typed) return;
+    const std::string& name = *typed;
     ComboTag = ComboBox1->count() + 1;
     ComboBox1->addItem(q(name));
     ComboBox1->setCurrentIndex(ComboTag - 1);
@@ -451,9 +455,9 @@ void TProjectMan::NewButtonClick()
 void TProjectMan::RenameButtonClick()
 {
     if (ComboTag < 1) return;
-    std::string name = s(ComboBox1->itemText(ComboTag - 1));
-    if (!prompter().InputQuery("Rename Project Name", "", name) || name.empty()) return;
-    ComboBox1->setItemText(ComboTag - 1, q(name));
+    const std::optional<std::string> name = prompter().GetString(StringRequest("Rename Project Name"));
+    if (!name) return;
+    ComboBox1->setItemText(ComboTag - 1, q(*name));
     Changed = true;
 }
 
@@ -538,7 +542,21 @@ bool TProjectMan::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    const bool press = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick;
+    if (press && (watched == ComboBox1->view()->viewport() ||
+                  watched == ComboBox1->view()->parentWidget())) {
+        // The second click of a double click on the list: the rename, not a
+        // choice from the drop-down.
+        if (listPressed_.isValid() && listPressed_.elapsed() < QApplication::doubleClickInterval()) {
+            listPressed_.invalidate();
+            ComboBox1->hidePopup();
+            RenameButtonClick();
+            return true;
+        }
+        return false;
+    }
     if (watched == ComboBox1) {
+        if (t == QEvent::MouseButtonPress) listPressed_.start();
         if (t == QEvent::MouseButtonDblClick ||
             (t == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
              static_cast<QKeyEvent*>(event)->text().at(0).isPrint())) {

@@ -7,6 +7,7 @@
 #include "site/ProjectSettings.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <cstdint>
 #include <string>
@@ -108,6 +109,9 @@ private:
 
     TSiteFrame& frame_;
     TRootDir& project_;
+    // The press that opened the project list's drop-down: the second click
+    // of a double click lands on the drop-down, not on the list.
+    QElapsedTimer listPressed_;
 };
 
 } // namespace velanu

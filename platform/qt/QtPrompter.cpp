@@ -1,5 +1,7 @@
 #include "platform/qt/QtPrompter.h"
 
+#include "platform/qt/Str_dlg.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -10,6 +12,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -182,6 +185,18 @@ bool QtPrompter::InputQuery(const std::string& caption, const std::string& promp
     if (dlg.exec() != QDialog::Accepted) return false;
     value = toUtf8(dlg.textValue());
     return true;
+}
+
+std::optional<std::string> QtPrompter::GetString(const StringRequest& request)
+{
+    TGetStringForm form(parentWidget());
+    form.setWindowTitle(fromUtf8(request.caption));
+    form.RequireText = request.requireText;
+    form.SetPasswordMode(request.masked);
+    form.Edit1->setText(fromUtf8(request.value));
+    form.BitBtn1->setEnabled(!request.requireText || !request.value.empty());
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    return form.Text();
 }
 
 QStringList QtPrompter::nameFilters(const std::string& filter)

@@ -26,6 +26,8 @@ public:
     void ShowMessage(const std::string& caption, const std::string& text) override;
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
+    // The one-line input, TGetStringForm.
+    std::optional<std::string> GetString(const StringRequest& request) override;
     std::vector<std::string> OpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFolder(const std::string& caption,

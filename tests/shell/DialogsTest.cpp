@@ -3,7 +3,7 @@
 #include "shell/Ed_set.h"
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
-#include "shell/Str_dlg.h"
+#include "platform/qt/Str_dlg.h"
 #include "shell/model/Prodata.h"
 #include "tags/Tags.h"
 

@@ -7,7 +7,7 @@
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
 #include "editor/HtmlView/HTMLEditor.h"
-#include "shell/Str_dlg.h"
+#include "platform/qt/Str_dlg.h"
 #include "shell/model/Prodata.h"
 #include "site/DefaultDir.h"
 #include "site/MakeForm.h"

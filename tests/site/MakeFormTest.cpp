@@ -1,4 +1,5 @@
 #include "site/MakeForm.h"
+#include "platform/qt/QtPrompter.h"
 #include "tests/site/SiteFixture.h"
 
 #include <QComboBox>
@@ -93,6 +94,40 @@ TEST_F(MakeFormTest, NewAndRenameKeepTheListAndTheValuesTogether)
     d->TargetEdit->setText("Project_Root:\\extra.htm");
     d->BitBtn1Click();
     EXPECT_EQ(store.Read("Extra").Target, "Project_Root:\\extra.htm");
+}
+
+TEST_F(MakeFormTest, DefinitionNamesAreTypedInAOneLineInputThatWantsAName)
+{
+    QtPrompter qt;
+    PrompterScope real(qt);
+    auto d = open();
+    TypedLine line;
+    for (QPushButton* button : {d->NewButton, d->RenameButton}) {
+        typeLine(line, "");
+        button->click();
+        EXPECT_TRUE(line.seen);
+        EXPECT_EQ(line.start, "");
+        EXPECT_FALSE(line.okAtFirst);
+    }
+    EXPECT_EQ(line.caption, "Rename Definition Name");
+    EXPECT_EQ(TDefinitionStore(listFile()).Names(), (std::vector<std::string>{"Main", "Bare"}));
+
+    typeLine(line, "Extra");
+    d->NewButton->click();
+    EXPECT_EQ(line.caption, "New Definition Name");
+    typeLine(line, "Other");
+    d->RenameButton->click();
+    EXPECT_EQ(TDefinitionStore(listFile()).Names(), (std::vector<std::string>{"Main", "Bare", "Other"}));
+}
+
+TEST_F(MakeFormTest, TheFirstDefinitionShownWithoutATargetShowsTheRoot)
+{
+    TDefinitionStore(listFile()).SaveDefinitions({"Bare", "Main"});
+    auto d = open();
+    EXPECT_EQ(d->ComboBox1->currentText(), "Bare");
+    EXPECT_EQ(d->TargetEdit->text(), "Project_Root:\\");
+    EXPECT_EQ(d->HeaderEdit->text(), "None");
+    EXPECT_EQ(d->ExtensionEdit->text(), "cmp");
 }
 
 TEST_F(MakeFormTest, TargetOutsideTheRootIsResetAndNotWritten)

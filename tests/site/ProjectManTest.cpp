@@ -2,6 +2,7 @@
 #include "shell/model/ConfigFile.h"
 #include "site/MakeForm.h"
 #include "site/ProjectMan.h"
+#include "platform/qt/QtPrompter.h"
 #include "tests/site/SiteFixture.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractItemView>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -345,6 +348,42 @@ TEST_F(ProjectManTest, RenameChangesTheNameAtTheNextStore)
     EXPECT_EQ(config().ReadString("Project1", "Name", ""), "Renamed");
 }
 
+TEST_F(ProjectManTest, NamesAreTypedInAOneLineInputThatWantsAName)
+{
+    makeProjects({"One"});
+    QtPrompter qt;
+    PrompterScope real(qt);
+    auto d = open();
+    TypedLine line;
+    // Nothing typed: OK cannot be pressed, and nothing is made.
+    typeLine(line, "");
+    d->NewButton->click();
+    EXPECT_TRUE(line.seen);
+    EXPECT_EQ(line.caption, "New Project Name");
+    EXPECT_EQ(line.start, "");
+    EXPECT_FALSE(line.okAtFirst);
+    EXPECT_EQ(d->ComboBox1->count(), 1);
+
+    typeLine(line, "Fresh");
+    d->NewButton->click();
+    ASSERT_EQ(d->ComboBox1->count(), 2);
+    EXPECT_EQ(d->ComboBox1->currentText(), "Fresh");
+
+    // A double click on the project list renames the project shown; the
+    // name starts empty.
+    typeLine(line, "Renamed");
+    const QPoint at = d->ComboBox1->mapTo(d.get(), d->ComboBox1->rect().center());
+    QTest::mouseDClick(d->windowHandle(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(line.seen);
+    EXPECT_EQ(line.caption, "Rename Project Name");
+    EXPECT_EQ(line.start, "");
+    EXPECT_FALSE(line.okAtFirst);
+    EXPECT_EQ(d->ComboBox1->currentText(), "Renamed");
+    EXPECT_EQ(d->ComboBox1->itemText(0), "One");
+    EXPECT_FALSE(d->ComboBox1->view()->isVisible());
+}
+
 TEST_F(ProjectManTest, FrameCommandsShowTheDialogsModallyAndComeBack)
 {
     makeProjects({"One"});
@@ -377,27 +416,70 @@ TEST_F(ProjectManTest, FrameCommandsShowTheDialogsModallyAndComeBack)
 
 TEST_F(ProjectManTest, FolderChooserMakesNewFoldersInsideTheCurrentOne)
 {
+    QtPrompter qt;
+    PrompterScope real(qt);
     TDefaultDir chooser;
     chooser.SetDirectory(root);
+    chooser.show();
     EXPECT_EQ(chooser.Label1->text().toStdString(), root);
-    prompts.answerInput("a/b");
-    chooser.BitBtn3Click();
+    // The name is typed into the one-line input, captioned with the folder.
+    TypedLine line;
+    typeLine(line, "a/b");
+    chooser.BitBtn3->click();
+    EXPECT_TRUE(line.seen);
+    EXPECT_EQ(line.caption.toStdString(), root);
+    EXPECT_EQ(line.start, "");
+    EXPECT_FALSE(line.okAtFirst);
     EXPECT_TRUE(fs::is_directory(root + "/a/b"));
     EXPECT_EQ(chooser.Directory(), root + "/a/b");
-    EXPECT_EQ(prompts.shown().back().caption, root);
+    // Nothing typed makes nothing.
+    typeLine(line, "");
+    chooser.BitBtn3->click();
+    EXPECT_TRUE(line.seen);
+    EXPECT_EQ(chooser.Directory(), root + "/a/b");
 
-    chooser.SetDirectory(root);
-    ASSERT_EQ(chooser.DirectoryListBox1->count(), 2);
-    EXPECT_EQ(chooser.DirectoryListBox1->item(1)->text(), "a");
-    chooser.DirectoryListBox1->setCurrentRow(1);
-    QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Return);
-    EXPECT_EQ(chooser.Directory(), root + "/a");
-
+    ScriptedPrompter scripted;
+    PrompterScope answers(scripted);
+    chooser.SetDirectory(root + "/a");
     putFile(root + "/a/file", "x");
-    prompts.answerInput("file");
+    scripted.answerInput("file");
     chooser.BitBtn3Click();
-    EXPECT_EQ(prompts.texts().back(), "Unexpected error.");
+    EXPECT_EQ(scripted.texts().back(), "Unexpected error.");
     EXPECT_EQ(chooser.Directory(), root + "/a");
+}
+
+TEST_F(ProjectManTest, FolderChooserTakesTheFolderShownWhetherByOkOrByEnter)
+{
+    fs::create_directories(root + "/a/deeper");
+    struct Case { const char* how; std::string chosen; };
+    // A highlighted folder is entered by Enter, not taken: the folder taken
+    // is always the one the chooser shows.
+    const Case cases[] = {{"ok", root}, {"enter", root + "/a"}, {"enter twice", root + "/a"}};
+    for (const Case& k : cases) {
+        TDefaultDir chooser;
+        chooser.SetDirectory(root);
+        bool acceptedAfterOne = false;
+        QTimer::singleShot(0, [&] {
+            auto items = chooser.DirectoryListBox1->findItems("a", Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            chooser.DirectoryListBox1->setFocus();
+            chooser.DirectoryListBox1->setCurrentItem(items[0]);
+            if (std::string(k.how) == "ok") {
+                chooser.BitBtn1->click();
+                return;
+            }
+            QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Return);
+            acceptedAfterOne = !chooser.isVisible();
+            EXPECT_EQ(chooser.Label1->text().toStdString(), root + "/a");
+            if (std::string(k.how) == "enter twice")
+                QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Return);
+            else
+                chooser.BitBtn1->click();
+        });
+        EXPECT_EQ(chooser.exec(), QDialog::Accepted) << k.how;
+        EXPECT_FALSE(acceptedAfterOne) << k.how;
+        EXPECT_EQ(chooser.Directory(), k.chosen) << k.how;
+    }
 }
 
 } // namespace

@@ -4,10 +4,16 @@
 // ask of it.
 #include "platform/IniFile.h"
 #include "platform/ScriptedPrompter.h"
+#include "platform/qt/Str_dlg.h"
 #include "shell/model/Prodata.h"
 #include "site/DefaultDir.h"
 #include "site/SiteFrame.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,6 +75,32 @@ inline std::string partBytes(const std::string& name)
     std::string s = name + "\r\n";
     for (int i = 0; i < 256; ++i) s.push_back(char(i));
     return s + "\n\f" + name;
+}
+
+// The one-line input as the user meets it (the real dialog, through the Qt
+// prompter): the next one to come up is looked at, Text is typed, and OK is
+// pressed when it can be, else Cancel.
+struct TypedLine {
+    bool seen = false;
+    QString caption, start;
+    bool okAtFirst = true;
+};
+inline void typeLine(TypedLine& seen, const QString& text)
+{
+    seen = TypedLine{};
+    QTimer::singleShot(0, [&seen, text] {
+        auto* d = qobject_cast<TGetStringForm*>(QApplication::activeModalWidget());
+        if (!d) {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            return;
+        }
+        seen.seen = true;
+        seen.caption = d->windowTitle();
+        seen.start = d->Edit1->text();
+        seen.okAtFirst = d->BitBtn1->isEnabled();
+        QTest::keyClicks(d->Edit1, text);
+        (d->BitBtn1->isEnabled() ? d->BitBtn1 : d->BitBtn2)->click();
+    });
 }
 
 class SiteFixture : public ::testing::Test {

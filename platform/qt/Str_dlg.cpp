@@ -1,4 +1,4 @@
-#include "shell/Str_dlg.h"
+#include "platform/qt/Str_dlg.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
