@@ -98,9 +98,9 @@ public:
   // --- search and replace (BigEditorSearch.cpp) ---
   std::function<void(TBigEditor* Sender, int32_t Count)> OnReplaceAll;
   // Takes ReplaceText with its escapes, then finds as FindText does.
-  bool FindReplace(void* FindDialog, const std::string& FindText, const std::string& ReplaceText,
+  bool FindReplace(QWidget* FindDialog, const std::string& FindText, const std::string& ReplaceText,
                    uint16_t Options);
-  bool Search(void* FindDialog) override;
+  bool Search(QWidget* FindDialog) override;
   void ReplaceAllText(uint16_t Options);
 
 protected:

@@ -7,7 +7,7 @@
 
 namespace velanu {
 
-bool TBigEditor::FindReplace(void* FindDialog, const std::string& FindText,
+bool TBigEditor::FindReplace(QWidget* FindDialog, const std::string& FindText,
                              const std::string& ReplaceWith, uint16_t Options) {
   std::string parsed;
   ParseSearchText(ReplaceWith, parsed);
@@ -15,7 +15,7 @@ bool TBigEditor::FindReplace(void* FindDialog, const std::string& FindText,
   return TLinesViewer::FindText(FindDialog, FindText, Options);
 }
 
-bool TBigEditor::Search(void* FindDialog) {
+bool TBigEditor::Search(QWidget* FindDialog) {
   if (!Buffer)
     return TTextViewer::Search(FindDialog);
   if (FindOptions & frReplaceAll) {

@@ -1310,7 +1310,7 @@ bool TLinesViewer::CheckAbort(int32_t Done)
     return !aborted;
 }
 
-bool TLinesViewer::Search(void*)
+bool TLinesViewer::Search(QWidget* FindDialog)
 {
     if (State & stSearching) {
         MessageBeep(MB_ICONASTERISK);
@@ -1340,6 +1340,7 @@ bool TLinesViewer::Search(void*)
         throw;
     }
     finish();
+    PlaceFindDialog(FindDialog, found);
     return found;
 }
 

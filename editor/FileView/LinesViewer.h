@@ -190,11 +190,13 @@ public:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     bool KeyHandled = false;
 
-    // search
-    virtual bool Search(void* FindDialog);
+    // search; FindDialog is the find dialog the search was started from,
+    // or null: a hit under it moves it off the caret's line, and it gets
+    // the focus back
+    virtual bool Search(QWidget* FindDialog);
     // Stores Options, takes Text with its escapes as the search text and
     // searches once; a bad escape raises EUserError before the search.
-    bool FindText(void* FindDialog, const std::string& Text, uint16_t Options);
+    bool FindText(QWidget* FindDialog, const std::string& Text, uint16_t Options);
 
     // --- virtual operations -----------------------------------------------
     virtual void UndefinedKey();
@@ -288,6 +290,7 @@ protected:
     bool HeldKeysKnown_ = false;
 
 private:
+    void PlaceFindDialog(QWidget* Dialog, bool Found);
     void InvertColumnSpan(int32_t Line, int32_t ColA, int32_t ColB);
     bool SelectionFlips(TPoint A) const;
     void StartAutoScroll(int Interval);
