@@ -167,6 +167,12 @@ void TLinesViewer::KeyDown(uint16_t& Key, TShiftState Shift)
     KeyHandled = KeyManager->HandleKey(Key, Shift);
 }
 
+void TLinesViewer::KeyUp(uint16_t& Key, TShiftState Shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(this, Key, Shift);
+}
+
 void TLinesViewer::KeyPress(char& Key)
 {
     if (OnKeyPress)
@@ -210,6 +216,23 @@ void TLinesViewer::keyPressEvent(QKeyEvent* Event)
         // A character the 8-bit text cannot hold.
         MessageBeep(MB_ICONASTERISK);
     }
+}
+
+void TLinesViewer::keyReleaseEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Tab && !WantTabs) {
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+    // A held key repeats its press, but is released once.
+    if (Event->isAutoRepeat())
+        return;
+    TShiftState shift = ShiftOf(Event->modifiers());
+    if (Event->key() == Qt::Key_Backtab)
+        shift |= ssShift;
+    uint16_t key = VirtualKeyOf(Event->key());
+    KeyUp(key, shift);
 }
 
 void TLinesViewer::inputMethodEvent(QInputMethodEvent* Event)
@@ -1072,6 +1095,8 @@ void TLinesViewer::mouseReleaseEvent(QMouseEvent* Event)
 
 void TLinesViewer::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
+    if (OnMouseDown)
+        OnMouseDown(this, Button, Shift, X, Y);
     if (!hasFocus() && isEnabled() && focusPolicy() != Qt::NoFocus)
         setFocus(Qt::MouseFocusReason);
     if ((State & stMouseDrag) || Button != mbLeft)
@@ -1084,7 +1109,9 @@ void TLinesViewer::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, 
         SetState(stMouseDrag, true);
         return;
     }
-    if (Shift & ssShift) {
+    // Alt+Shift starts a column block as Alt does: window managers keep
+    // Alt+drag for moving windows.
+    if ((Shift & ssShift) && !(Shift & ssAlt)) {
         if (SelMode == selNone)
             SetSelection(Anchor, Anchor, selStream);
         ExtendSelectionTo(X, Y);
@@ -1113,8 +1140,10 @@ void TLinesViewer::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, 
     SetState(stMouseSelect, true);
 }
 
-void TLinesViewer::MouseMove(TShiftState, int32_t X, int32_t Y)
+void TLinesViewer::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
 {
+    if (OnMouseMove)
+        OnMouseMove(this, Shift, X, Y);
     if (State & stMouseSelect) {
         ExtendSelectionTo(X, Y);
     } else if ((State & stMouseDrag) && (CursorStates & (1u << csOnMarginLine))) {
@@ -1126,12 +1155,16 @@ void TLinesViewer::MouseMove(TShiftState, int32_t X, int32_t Y)
         ResyncCaret(offset);
         InvalidateAll();
         DrawMarginLine(X);
+        // Painted at once, so the text follows the margin while it moves.
+        RepaintNow();
     }
     UpdateMouseCursor(X, Y / LineHeight);
 }
 
-void TLinesViewer::MouseUp(TMouseButton, TShiftState, int32_t, int32_t)
+void TLinesViewer::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
+    if (OnMouseUp)
+        OnMouseUp(this, Button, Shift, X, Y);
     if (State & stMouseSelect) {
         if (SelStart == SelEnd) {
             SetSelection(TPoint{}, TPoint{}, selNone);
@@ -1144,7 +1177,14 @@ void TLinesViewer::MouseUp(TMouseButton, TShiftState, int32_t, int32_t)
         SetState(stMouseDrag, false);
         MarginLineX_ = -1;
         InvalidateAll();
+        RepaintNow();
     }
+}
+
+void TLinesViewer::RepaintNow()
+{
+    if (HandleAllocated() && PaintEnabled)
+        viewport()->repaint();
 }
 
 void TLinesViewer::DrawMarginLine(int32_t X)
@@ -1245,13 +1285,18 @@ void TLinesViewer::StartAutoScroll(int Interval)
     AutoScrollTimer_.start(Interval, this);
 }
 
+void TLinesViewer::AutoScrollStep()
+{
+    QPoint p = PointerPos();
+    MouseMove(0, p.x(), p.y());
+    if (AutoScrollTimer_.isActive())
+        StartAutoScroll(AutoScrollInterval(p.x(), p.y()));
+}
+
 void TLinesViewer::timerEvent(QTimerEvent* Event)
 {
     if (Event->timerId() == AutoScrollTimer_.timerId()) {
-        QPoint p = PointerPos();
-        MouseMove(0, p.x(), p.y());
-        if (AutoScrollTimer_.isActive())
-            StartAutoScroll(AutoScrollInterval(p.x(), p.y()));
+        AutoScrollStep();
         return;
     }
     if (Event->timerId() == CaretBlink_.timerId()) {

@@ -54,6 +54,9 @@ using TAbortEvent = std::function<void(TLinesViewer* Sender, uint16_t& Response)
 using TPrintEvent = std::function<void(TLinesViewer* Sender, int32_t PageNum, int32_t TotalPages)>;
 using TViewKeyPressEvent = std::function<void(TLinesViewer* Sender, char& Key)>;
 using TViewKeyEvent = std::function<void(TLinesViewer* Sender, uint16_t& Key, TShiftState Shift)>;
+using TViewMouseEvent = std::function<void(TLinesViewer* Sender, TMouseButton Button, TShiftState Shift,
+                                           int32_t X, int32_t Y)>;
+using TViewMouseMoveEvent = std::function<void(TLinesViewer* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 
 class TLinesViewer : public TFlickerFreeControl {
 public:
@@ -83,7 +86,12 @@ public:
     TAbortEvent OnAbortRequest;
     TPrintEvent OnPagePrint;
     TViewKeyEvent OnKeyDown;   // may change the key before the key table sees it
+    TViewKeyEvent OnKeyUp;
     TViewKeyPressEvent OnKeyPress;
+    // Fired first by the view's own mouse handling, for every button and
+    // also when the press starts no selection.
+    TViewMouseEvent OnMouseDown, OnMouseUp;
+    TViewMouseMoveEvent OnMouseMove;
 
     // --- published settings -----------------------------------------------
     std::unique_ptr<TWinScrollBar> HorzScrollBar;
@@ -139,6 +147,8 @@ public:
     void SetLastLine(int32_t N);
     void InvalidateAll();
     void InvalidateRows(int32_t RowA, int32_t RowB);
+    // Paints what is invalid now, not at the next pass of the event loop.
+    void RepaintNow();
     void SetZoom(int32_t Value);
     void JumpToLineIndex(int32_t Line) { JumpToLine(Line + 1); }
     QFont ShownFont() const;
@@ -184,6 +194,7 @@ public:
 
     // key and mouse entry points, as the window's handlers call them
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+    virtual void KeyUp(uint16_t& Key, TShiftState Shift);
     virtual void KeyPress(char& Key);
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
     virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
@@ -263,6 +274,11 @@ protected:
     virtual QPoint PointerPos() const { return LastMousePos_; }
     // The printer's line height for the shown font.
     virtual int32_t MeasurePrintLineHeight();
+    // One tick of the auto-scroll timer: the selection follows the pointer
+    // and the timer is set again for the pointer's distance.
+    void AutoScrollStep();
+    // The auto-scroll timer's interval in milliseconds; 0 while it is off.
+    int AutoScrollTimerInterval() const { return AutoScrollTimer_.isActive() ? AutoScrollInterval_ : 0; }
 
     void CreateWnd() override;
     void BarScrolled(uint8_t Kind, int Code, int16_t ThumbPos) override;
@@ -270,6 +286,7 @@ protected:
     void PaintOverlay(QPainter& Painter) override;
 
     void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
     void inputMethodEvent(QInputMethodEvent* Event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
     void mousePressEvent(QMouseEvent* Event) override;

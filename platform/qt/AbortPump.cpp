@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <set>
 #include <vector>
 
 namespace velanu {
@@ -17,6 +18,17 @@ namespace {
 bool active = false;
 bool quitHeld = false;
 std::vector<QPointer<QWidget>> closesHeld;
+// Keys whose press was refused: their release is refused too, so that no
+// key-up handler acts on a key the operation turned away.
+std::set<int> keysRefused;
+
+// The cancel key aborts also with Shift or Ctrl held on top of it, as the
+// character it types stays the same.
+bool IsCancel(uint16_t Word, uint16_t CancelKey)
+{
+    const uint16_t extra = uint16_t((kShiftBit | kCtrlBit) & ~CancelKey);
+    return Word != 0 && uint16_t(Word & ~extra) == CancelKey;
+}
 
 class InputFilter : public QObject {
 public:
@@ -32,20 +44,30 @@ protected:
             // Each typed key decides anew, so a key typed after the cancel
             // key takes the abort back, as it did when characters were read
             // from the queue in order.
-            if (KeyWordOf(*k) == cancelKey_)
+            if (IsCancel(KeyWordOf(*k), cancelKey_))
                 aborted = true;
             else if (!k->text().isEmpty())
                 aborted = false;
+            keysRefused.insert(k->key());
             MessageBeep(MB_SIMPLE_BEEP);
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            // Released keys pass, as the wheel and mouse moves do, unless
+            // their press was refused.
+            auto* k = static_cast<QKeyEvent*>(e);
+            const auto refused = keysRefused.find(k->key());
+            if (refused == keysRefused.end())
+                return false;
+            if (!k->isAutoRepeat())
+                keysRefused.erase(refused);
             return true;
         }
         case QEvent::ShortcutOverride:
             // Accepted, so no menu shortcut runs a command in mid-operation.
             e->accept();
             return true;
-        case QEvent::KeyRelease:
         case QEvent::Shortcut:
-        case QEvent::Wheel:
             return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -107,6 +129,7 @@ bool TAbortPump::Active() { return active; }
 
 void TAbortPump::ReleaseDeferred()
 {
+    keysRefused.clear();
     std::vector<QPointer<QWidget>> closes;
     closes.swap(closesHeld);
     for (auto& w : closes)

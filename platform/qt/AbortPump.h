@@ -1,10 +1,12 @@
 #pragma once
 // The message pump of busy mode. While a long operation runs on the GUI
 // thread it calls Drain every so often: painting, timers and other events
-// are dispatched so the windows stay alive, keyboard and mouse-button input
-// is refused with a beep, and the cancel key asks for an abort. A window
-// that is asked to close meanwhile, and a request to quit, are held back
-// until the operation ends (ReleaseDeferred).
+// (mouse moves, the wheel, key releases) are dispatched so the windows stay
+// alive, key presses and mouse buttons are refused with a beep (and so is
+// the release of a refused key), and the cancel key, also with Shift or
+// Ctrl, asks for an abort. A window that is asked to close meanwhile, and a
+// request to quit, are held back until the operation ends
+// (ReleaseDeferred).
 #include <cstdint>
 
 namespace velanu {

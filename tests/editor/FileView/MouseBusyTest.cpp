@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -129,15 +130,60 @@ TEST_F(Mouse, DoubleClickInTheLeftMarginSelectsAll)
 
 TEST_F(Mouse, AltDragMakesAColumnBlockPastShortLines)
 {
-    Make({"0123456789", "ab", "0123456789"});
-    Press(At(5, 0), Qt::AltModifier);
-    MoveTo(At(8, 1), Qt::AltModifier);
-    ExpectSel({5, 0}, {8, 1}, selColumn); // past the end of "ab"
-    MoveTo(At(2, 2), Qt::AltModifier);    // down and left: still left column first
-    ExpectSel({2, 0}, {5, 2}, selColumn);
-    EXPECT_LE(v->SelStart.X, v->SelEnd.X);
-    Release(At(2, 2), Qt::AltModifier);
-    EXPECT_EQ(v->SelMode, selColumn);
+    // Alt+Shift too, for desktops whose window manager takes Alt+drag.
+    for (Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
+        SCOPED_TRACE(held & Qt::ShiftModifier ? "Alt+Shift" : "Alt");
+        Make({"0123456789", "ab", "0123456789"});
+        v->Anchor = TPoint{1, 1}; // not where a Shift-click would extend from
+        Press(At(5, 0), held);
+        MoveTo(At(8, 1), held);
+        ExpectSel({5, 0}, {8, 1}, selColumn); // past the end of "ab"
+        MoveTo(At(2, 2), held);               // down and left: still left column first
+        ExpectSel({2, 0}, {5, 2}, selColumn);
+        EXPECT_LE(v->SelStart.X, v->SelEnd.X);
+        Release(At(2, 2), held);
+        EXPECT_EQ(v->SelMode, selColumn);
+    }
+}
+
+TEST_F(Mouse, InheritedEventsFireFirstForEveryButton)
+{
+    Make({"0123456789", "abcdefghij"});
+    std::vector<std::string> seen;
+    auto selecting = [this] { return v->State & stMouseSelect ? " selecting" : ""; };
+    v->OnMouseDown = [&](TLinesViewer* s, TMouseButton b, TShiftState sh, int32_t x, int32_t y) {
+        EXPECT_EQ(s, v.get());
+        seen.push_back("down " + std::to_string(b) + (sh & ssShift ? " shift " : " ") + std::to_string(x) +
+                       "," + std::to_string(y) + selecting());
+    };
+    v->OnMouseMove = [&](TLinesViewer*, TShiftState, int32_t x, int32_t y) {
+        seen.push_back("move " + std::to_string(x) + "," + std::to_string(y) + selecting());
+    };
+    v->OnMouseUp = [&](TLinesViewer*, TMouseButton b, TShiftState, int32_t, int32_t) {
+        seen.push_back("up " + std::to_string(b) + selecting());
+    };
+    Press(QPoint(10, 4), Qt::NoModifier, Qt::RightButton);
+    Release(QPoint(10, 4), Qt::NoModifier, Qt::RightButton);
+    Press(QPoint(10, 4), Qt::ShiftModifier);
+    MoveTo(QPoint(30, 20));
+    Release(QPoint(30, 20));
+    v->SetState(stMouseDrag, true); // a block drag in progress starts no selection
+    Press(QPoint(12, 4));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 1 10,4", "up 1", "down 0 shift 10,4", "move 30,20 selecting",
+                                              "up 0 selecting", "down 0 12,4"}));
+}
+
+TEST_F(Mouse, KeyUpFiresOnceForAHeldKey)
+{
+    Make({"abc"});
+    std::vector<std::pair<uint16_t, TShiftState>> ups;
+    v->OnKeyUp = [&](TLinesViewer*, uint16_t& key, TShiftState shift) { ups.emplace_back(key, shift); };
+    QTest::keyClick(v.get(), Qt::Key_A);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, "b", true);
+    QApplication::sendEvent(v.get(), &repeated);
+    QTest::keyRelease(v.get(), Qt::Key_B, Qt::ControlModifier);
+    // B with Ctrl held, then Ctrl itself.
+    EXPECT_EQ(ups, (std::vector<std::pair<uint16_t, TShiftState>>{{0x41, 0}, {0x42, ssCtrl}, {0x11, 0}}));
 }
 
 TEST_F(Mouse, OtherButtonsAndDragsStartNoSelection)
@@ -158,14 +204,21 @@ TEST_F(Mouse, MarginLineCanBeDragged)
 {
     Make({"0123456789"});
     v->SetLeftMargin(16);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+    QApplication::processEvents();
     MoveTo(QPoint(16, 5)); // onto the margin line
     EXPECT_EQ(v->Cursor(), Qt::SplitHCursor);
     Press(QPoint(16, 5));
     EXPECT_TRUE(v->State & stMouseDrag);
+    // The text follows the margin at once, not at the next pass of the loop.
+    int paints = v->Paints;
     MoveTo(QPoint(40, 5));
     EXPECT_EQ(v->LeftMargin, 40);
+    EXPECT_GT(v->Paints, paints);
+    paints = v->Paints;
     Release(QPoint(40, 5));
     EXPECT_FALSE(v->State & stMouseDrag);
+    EXPECT_GT(v->Paints, paints);
     MoveTo(QPoint(100, 5));
     EXPECT_EQ(v->Cursor(), Qt::IBeamCursor);
 }
@@ -191,16 +244,30 @@ TEST_F(Mouse, AutoScrollKeepsScrollingWhileHeldBelow)
     Make(lines);
     v->AutoScroll = true;
     Press(At(1, 2));
-    MoveTo(QPoint(20, v->ClientHeight() + 45));
-    int top = v->TopLine;
-    QTest::qWait(400);
-    EXPECT_GT(v->TopLine, top + 3);
+    EXPECT_EQ(v->AutoScrollTimerInterval(), 100);
+    const QPoint below(20, v->ClientHeight() + 45);
+    MoveTo(below);
+    const int top = v->TopLine;
+    // The timer's ticks, one by one: each puts the caret on the row under
+    // the pointer, which the view scrolls up to its last row.
+    const int rowsPast = below.y() / LH - (v->VisibleLines - 1);
+    ASSERT_EQ(rowsPast, 3);
+    for (int tick = 1; tick <= 4; ++tick) {
+        v->AutoScrollStep();
+        EXPECT_EQ(v->TopLine, top + tick * rowsPast);
+        EXPECT_EQ(v->AutoScrollTimerInterval(), 33); // 45 pixels below
+    }
     EXPECT_EQ(v->SelStart, (TPoint{1, 2}));
     EXPECT_EQ(v->SelEnd.Y, v->CaretLine);
-    Release(QPoint(20, v->ClientHeight() + 45));
-    top = v->TopLine;
-    QTest::qWait(250);
-    EXPECT_EQ(v->TopLine, top);
+    EXPECT_EQ(v->CaretLine, v->TopLine + v->VisibleLines - 1);
+    const QPoint inside(20, 5 * LH + 2);
+    MoveTo(inside);
+    const int stopped = v->TopLine;
+    v->AutoScrollStep();
+    EXPECT_EQ(v->TopLine, stopped);
+    EXPECT_EQ(v->AutoScrollTimerInterval(), 100);
+    Release(inside);
+    EXPECT_EQ(v->AutoScrollTimerInterval(), 0);
 }
 
 // --- busy mode and abort ------------------------------------------------------
@@ -265,23 +332,40 @@ TEST(Busy, AbortPumpRefusesInputAndKeepsPainting)
     std::string typed;
     v.OnKeyPress = [&](TLinesViewer*, char& c) { typed += c; };
 
-    struct Case { std::vector<std::pair<int, QString>> keys; bool aborted; };
+    struct Key { int key; QString text; Qt::KeyboardModifiers mods = Qt::NoModifier; };
+    struct Case { std::vector<Key> keys; bool aborted; };
     const Case cases[] = {
         {{{Qt::Key_Escape, "\x1b"}}, true},
         {{{Qt::Key_A, "a"}}, false},
         {{{Qt::Key_Escape, "\x1b"}, {Qt::Key_A, "a"}}, false}, // a later key takes it back
         {{{Qt::Key_A, "a"}, {Qt::Key_Escape, "\x1b"}}, true},
         {{{Qt::Key_Escape, "\x1b"}, {Qt::Key_Shift, ""}}, true}, // a key that types nothing does not
+        {{{Qt::Key_Escape, "\x1b", Qt::ShiftModifier}}, true},   // the same character with Shift or Ctrl
+        {{{Qt::Key_Escape, "\x1b", Qt::ControlModifier}}, true},
+        {{{Qt::Key_Escape, "\x1b", Qt::ControlModifier | Qt::ShiftModifier}}, true},
+        {{{Qt::Key_Escape, "", Qt::AltModifier}}, false},
     };
     for (const Case& c : cases) {
         BeepCounter beeps;
         v.EnterBusy(0);
-        for (auto& [key, text] : c.keys)
-            QApplication::postEvent(&v, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        EXPECT_EQ(!v.CheckAbort(0), c.aborted);
+        for (const Key& k : c.keys)
+            QApplication::postEvent(&v, new QKeyEvent(QEvent::KeyPress, k.key, k.mods, k.text));
+        EXPECT_EQ(!v.CheckAbort(0), c.aborted) << c.keys.back().key << " " << int(c.keys.back().mods);
         v.ExitBusy();
         EXPECT_EQ(beeps.count(), c.keys.size());
     }
+    EXPECT_TRUE(typed.empty());
+
+    // Releases pass, except that of a refused key; the wheel scrolls.
+    std::vector<uint16_t> ups;
+    v.OnKeyUp = [&](TLinesViewer*, uint16_t& key, TShiftState) { ups.push_back(key); };
+    v.EnterBusy(0);
+    QApplication::postEvent(&v, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier));
+    QApplication::postEvent(&v, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
+    QApplication::postEvent(&v, new QKeyEvent(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, "b"));
+    EXPECT_TRUE(v.CheckAbort(0));
+    v.ExitBusy();
+    EXPECT_EQ(ups, (std::vector<uint16_t>{0x11}));
     EXPECT_TRUE(typed.empty());
 
     // a mouse click only beeps; painting goes on
@@ -310,6 +394,27 @@ TEST(Busy, AbortPumpRefusesInputAndKeepsPainting)
     EXPECT_GE(beeps.count(), 1u);
     EXPECT_FALSE(v.State & stMouseSelect);
     EXPECT_GE(painted, 1);
+    v.ExitBusy();
+}
+
+TEST(Busy, WheelScrollsWhileBusy)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100; ++i)
+        lines.push_back("line " + std::to_string(i));
+    TTestView v(lines);
+    v.resize(400, 320);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    BeepCounter beeps;
+    v.EnterBusy(0);
+    const QPoint centre = v.viewport()->rect().center();
+    QApplication::postEvent(v.viewport(), new QWheelEvent(centre, v.viewport()->mapToGlobal(centre), QPoint(),
+                                                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                                          Qt::NoScrollPhase, false));
+    EXPECT_TRUE(v.CheckAbort(0));
+    EXPECT_EQ(v.TopLine, 3); // three lines a notch, as outside busy mode
+    EXPECT_EQ(beeps.count(), 0u);
     v.ExitBusy();
 }
 

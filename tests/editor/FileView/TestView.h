@@ -227,6 +227,8 @@ public:
     TShiftState HeldKeys() const override { return ForcedKeys ? *ForcedKeys : TLinesViewer::HeldKeys(); }
 
     using TLinesViewer::KeyList;
+    using TLinesViewer::AutoScrollStep;
+    using TLinesViewer::AutoScrollTimerInterval;
 };
 
 // Counts beeps for the lifetime of a scope.
