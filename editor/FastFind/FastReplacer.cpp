@@ -129,6 +129,7 @@ void TFastReplacer::Insert(const char* Buf, int32_t Pos, int32_t Count) {
         throw EInternalError("Insert past End of File");
     if (Count <= 0)
         return;
+    CheckTextGrowth(FSize, Count);
     if (FPendingPos < 0 || Pos < FPendingPos || Pos > FPendingPos + FPendingInsert)
         FlushPending();
     char* p = GetBufPtr(Pos);
@@ -180,6 +181,9 @@ int32_t TFastReplacer::ReplaceAll(int32_t& Pos, const std::string& FindStr,
     const int32_t replaceLength = static_cast<int32_t>(ReplaceStr.size());
     int32_t count = 0;
     while (Find(Pos, FindStr, Options)) {
+        // A replacement that would make the text 2 GiB or more is refused
+        // whole; the caller does not save what was replaced before it.
+        CheckTextGrowth(FSize, int64_t(replaceLength) - findLength);
         Delete(Pos, findLength);
         Insert(ReplaceStr.data(), Pos, replaceLength);
         ++count;

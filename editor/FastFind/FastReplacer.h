@@ -27,7 +27,8 @@ public:
 
     // Replaces every match from Pos on; returns how many were replaced.
     // Forward the search goes on after each replacement, backward before
-    // it, so a replacement is never searched again.
+    // it, so a replacement is never searched again. A replacement that
+    // would make the text 2 GiB or more raises EMaxText before it is made.
     int32_t ReplaceAll(int32_t& Pos, const std::string& FindStr, const std::string& ReplaceStr,
                        uint16_t Options);
 

@@ -299,8 +299,11 @@ bool TBigEditor::OneRowEdit(const TEditAnchor& A, int32_t Caret) {
 
 // --- typing and insertion ---
 
-int32_t TBigEditor::PrepareInsert() {
+int32_t TBigEditor::PrepareInsert(int64_t Count) {
   if (State & stSelection) {
+    // A column block gives back at least nothing.
+    const int32_t freed = SelMode == selColumn ? 0 : SelEndOffset - SelStartOffset;
+    CheckTextGrowth(Buffer->Size(), Count - freed);
     const int32_t start = SelStartOffset;
     DeleteSelection();
     if (HandleAllocated())
@@ -311,6 +314,7 @@ int32_t TBigEditor::PrepareInsert() {
   if (HorzOffset + CaretX > LineWidth && CaretX < ClientWidth() - LeftMargin) {
     int32_t pad = 0;
     const int32_t end = OffsetOfPoint(TPoint{CaretX, CaretRow}, pad);
+    CheckTextGrowth(Buffer->Size(), Count + pad);
     if (pad > 0) {
       const TEditAnchor a = BeginEdit(end, true);
       Buffer->InsertSpaces(end, pad);
@@ -330,7 +334,7 @@ void TBigEditor::TypeChar(char Ch) {
   if (!Buffer)
     return;
   const bool hadSelection = State & stSelection;
-  const int32_t pos = PrepareInsert();
+  const int32_t pos = PrepareInsert(1);
   // Overwrite never writes over a line break nor past the end, and typing
   // over a selection replaces the selection only.
   const bool insert = GetInsertOn() || hadSelection || pos >= Buffer->Size() || Buffer->IsLineBreak(pos);
@@ -346,7 +350,7 @@ void TBigEditor::TypeChar(char Ch) {
 void TBigEditor::InsertText(const std::string& S) {
   if (!Buffer)
     return;
-  const int32_t pos = PrepareInsert();
+  const int32_t pos = PrepareInsert(static_cast<int64_t>(S.size()));
   const TEditAnchor a = BeginEdit(pos);
   const int32_t before = Buffer->Size();
   Buffer->Insert(S.data(), pos, static_cast<int32_t>(S.size()));
@@ -357,7 +361,7 @@ void TBigEditor::InsertText(const std::string& S) {
 void TBigEditor::NewLine() {
   if (!Buffer)
     return;
-  const int32_t pos = PrepareInsert();
+  const int32_t pos = PrepareInsert(2);
   const TEditAnchor a = BeginEdit(pos);
   const int32_t before = Buffer->Size();
   Buffer->Insert("\r\n", pos, 2);

@@ -67,8 +67,10 @@ public:
   // after it.
   void InsertText(const std::string& S);
   // Where typed or inserted text goes: the selection is deleted first, and
-  // a caret beyond its line's end pads the line with spaces up to it.
-  int32_t PrepareInsert();
+  // a caret beyond its line's end pads the line with spaces up to it. When
+  // Count more characters would make the text 2 GiB or more, it raises
+  // EMaxText before anything changes.
+  int32_t PrepareInsert(int64_t Count = 0);
   void DeleteSelection();
   int32_t DeleteColumnBlock();
   bool SelectWordAtCaret();

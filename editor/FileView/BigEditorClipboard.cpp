@@ -20,7 +20,7 @@ void TBigEditor::PasteFromClipboard() {
     Beep();
     return;
   }
-  const int32_t pos = PrepareInsert();
+  const int32_t pos = PrepareInsert(static_cast<int64_t>(clip.Bytes.size()));
   int32_t count = 0;
   if (clip.Kind == TClipKind::Column) {
     GroupUndo = true;

@@ -49,7 +49,7 @@ bool TBigEditor::Search(QWidget* FindDialog) {
     if (selected == SearchText) {
       GroupUndo = true;
       try {
-        const int32_t pos = PrepareInsert();
+        const int32_t pos = PrepareInsert(static_cast<int64_t>(ReplaceText.size()));
         const TEditAnchor a = BeginEdit(pos);
         Buffer->Insert(ReplaceText.data(), pos, static_cast<int32_t>(ReplaceText.size()));
         AfterEdit(a, pos + static_cast<int32_t>(ReplaceText.size()));

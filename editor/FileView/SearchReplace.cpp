@@ -38,6 +38,16 @@ TReplaceAllResult ReplaceAll(TLinesBuffer& Text, int32_t Pos, std::string_view S
   // Searching up, a hit may end at the offset searched from; starting one
   // before the start (or the replacement) keeps both out of every hit.
   int32_t from = down ? Pos : Pos - 1;
+  // Replacements that would make the text 2 GiB or more are refused before
+  // the first one is made; the hits are counted only near that size.
+  const int64_t growth = int64_t(rl) - sl;
+  if (growth > 0 && Text.Size() + growth * ((down ? Text.Size() - Pos : Pos) / sl + 1) > 0x7FFFFFFF) {
+    int64_t hits = 0;
+    for (int32_t at = from; (down || at >= 0) && Text.Search(at, S, Options);
+         at = down ? at + sl : at - 1)
+      ++hits;
+    CheckTextGrowth(Text.Size(), growth * hits);
+  }
   for (;;) {
     if (!down && from < 0)
       break;
@@ -45,6 +55,7 @@ TReplaceAllResult ReplaceAll(TLinesBuffer& Text, int32_t Pos, std::string_view S
     if (!Text.Search(at, S, Options))
       break;
     const bool ok = !CheckAbort || CheckAbort(at);
+    CheckTextGrowth(Text.Size(), growth);
     Text.Delete(at, sl);
     if (rl > 0)
       Text.Insert(R.data(), at, rl);

@@ -38,6 +38,8 @@ void THTMLEditor::InsertTags(const std::string& OpenTag, const std::string& Clos
                              int32_t CaretOffset) {
   const THTMLSelection sel = Selection();
   const int32_t caret = GetCaretOffset();
+  // Both tags or neither.
+  CheckTextGrowth(GetTextSize(), int64_t(OpenTag.size()) + int64_t(CloseTag.size()));
   Command(sel.Active ? sel.Start : caret, caret, [&](int32_t& Caret) {
     Caret = InsertTagsText(FText, sel, caret, OpenTag, CloseTag, CaretOffset).Caret;
   });
@@ -202,8 +204,12 @@ bool THTMLEditor::GetTagAtCaret(std::string& Tag) {
 void THTMLEditor::InsertFile(const std::string& Name) {
   // Opened before the selection goes: a file that cannot be read changes
   // nothing.
-  { TFileStream probe(Name, TFileMode::fmOpenRead); }
-  const int32_t start = PrepareInsert();
+  int64_t size = 0;
+  {
+    TFileStream probe(Name, TFileMode::fmOpenRead);
+    size = probe.GetSize();
+  }
+  const int32_t start = PrepareInsert(size);
   Command(start, start, [&](int32_t& Caret) { InsertFileText(FText, start, Name, Caret); });
 }
 

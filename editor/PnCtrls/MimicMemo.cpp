@@ -17,12 +17,14 @@ void TMimicMemo::SetSelText(const std::string& Value) {
   int32_t at;
   if ((State & stSelection) && SelMode == selColumn) {
     // Only the block goes, not the text between its corners.
-    at = PrepareInsert();
+    at = PrepareInsert(static_cast<int64_t>(Value.size()));
   } else {
     at = (State & stSelection) ? SelStartOffset : GetCaretOffset();
   }
   const int32_t selEnd = SelEndOffset;
   const bool replace = (State & stSelection) && SelMode != selColumn;
+  // Refused before the selection goes.
+  CheckTextGrowth(text.Size(), static_cast<int64_t>(Value.size()) - (replace ? selEnd - at : 0));
   const TEditAnchor anchor = BeginEdit(at);
   int32_t caret = at;
   // One undo step gives back what the new text replaced.

@@ -134,6 +134,7 @@ void TEditStream::Insert(const char* Source, int32_t Pos, int32_t Count) {
     Count = Min(Count, Max(0, MaxSize - FSize));
   if (Count <= 0)
     return;
+  CheckTextGrowth(FSize, Count);
   FRedoList->Clear();
   if (Pos < FPendingPos || Pos > FPendingPos + FPendingInsert) {
     FlushPending();

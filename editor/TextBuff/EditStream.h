@@ -60,6 +60,8 @@ public:
 
   char* GetCharPtr(int32_t Pos) override;
   void WriteTo(TStream& Dest, int32_t Pos, int32_t Count) override;
+  // An insertion that would make the text 2 GiB or more raises EMaxText
+  // and changes nothing (CheckTextGrowth).
   void Insert(const char* Buffer, int32_t Pos, int32_t Count) override;
   void Delete(int32_t Pos, int32_t Count) override;
   void OverwriteChar(int32_t Pos, char Ch) override;

@@ -8,6 +8,11 @@ void InternalError(const std::string& Msg) {
   throw EInternalError(Msg + std::string(InternalErrorSuffix));
 }
 
+void CheckTextGrowth(int64_t Size, int64_t Growth) {
+  if (Growth > 0 && Size + Growth > 0x7FFFFFFF)
+    throw EMaxText("Text too large: a text cannot grow to 2 GiB or more");
+}
+
 TTextBuffer::TTextBuffer() = default;
 TTextBuffer::~TTextBuffer() = default;
 

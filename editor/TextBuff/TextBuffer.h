@@ -71,6 +71,10 @@ public:
   explicit EMaxText(const std::string& Msg) : Exception(Msg) {}
 };
 
+// Offsets are signed 32-bit, so a text never grows to 2 GiB: raises EMaxText
+// when a text of Size characters would grow by Growth to that or more.
+void CheckTextGrowth(int64_t Size, int64_t Growth);
+
 inline constexpr std::string_view InternalErrorSuffix =
     " - Please save the file to resynchronise editor";
 

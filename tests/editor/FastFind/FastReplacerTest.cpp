@@ -299,6 +299,33 @@ TEST(FastReplacer, FailureAtEachStepOfTheSaveKeepsFileAndEdits) {
     }
 }
 
+TEST(FastReplacer, AReplacementThatWouldMakeTheText2GiBIsRefused) {
+    // Sparse, 4 bytes short of 2 GiB, with three hits at the start.
+    TempDir dir("fastfind");
+    const auto file = dir / "big.htm";
+    writeFile(file, "old old old");
+    const int32_t size = 0x7FFFFFFF - 4;
+    ASSERT_EQ(::truncate(file.c_str(), size), 0);
+    TFastReplacer r;
+    r.Open(file.string());
+    int32_t pos = 0;
+    // Growing by 2 a hit: the first two fit, the third is refused whole.
+    try {
+        r.ReplaceAll(pos, "old", "older", frDown);
+        ADD_FAILURE() << "replaced";
+    } catch (const EMaxText& e) {
+        EXPECT_EQ(std::string(e.what()), "Text too large: a text cannot grow to 2 GiB or more");
+    }
+    EXPECT_EQ(r.Size(), 0x7FFFFFFF);
+    TMemoryStream start;
+    r.WriteTo(start, 0, 16);
+    EXPECT_EQ(start.DataString(), std::string("older older old\0", 16)) << "the third hit is whole";
+    EXPECT_THROW(r.Insert("x", 0, 1), EMaxText);
+    EXPECT_EQ(r.Size(), 0x7FFFFFFF);
+    // The file itself is as it was: the caller saves nothing.
+    EXPECT_EQ(fs::file_size(file), uint64_t(size));
+}
+
 TEST(FastReplacer, MissingTemporaryAfterWritingIsAnError) {
     TempDir dir("fastfind");
     const auto file = dir / "index.htm";

@@ -2,15 +2,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "editor/FileView/SearchReplace.h"
 #include "editor/HtmlView/HTMLEditor.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/editor/TextBuff/LinesFixtures.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -187,6 +191,54 @@ TEST_F(HTMLEditorTest, InsertedFileGoesToTheCaretAndIsUndoneInOneStep) {
   EXPECT_EQ(Text(), "ab");
   EXPECT_THROW(Editor->InsertFile((Dir / "missing").string()), EFOpenError);
   EXPECT_EQ(Text(), "ab");
+}
+
+TEST_F(HTMLEditorTest, NoCommandLetsTheTextGrowTo2GiB) {
+  // A sparse file 8 bytes short of 2 GiB: every command that would pass the
+  // limit is refused with the error and changes nothing, selection included.
+  const std::string head = "<P>one</P> <P>two</P>";
+  writeFile(Page, head);
+  const int32_t size = 0x7FFFFFFF - 8;
+  ASSERT_EQ(::truncate(Page.c_str(), size), 0);
+  const std::string block(4096, 'x');
+  writeFile(Dir / "part.htm", block);
+  // Wrapped, so that the first screen does not lay out a 2 GiB line.
+  Editor->SetWrapMode(opWrapScreenWidth);
+  Editor->SetFileName(Page);
+  const std::function<void()> commands[] = {
+      [&] { Editor->InsertText(block); },
+      [&] { Editor->SetSelText(block); },
+      [&] {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(block.c_str()));
+        Editor->PasteFromClipboard();
+      },
+      [&] { Editor->InsertTags("<STRONG>", "</STRONG>", 0); },
+      [&] { Editor->InsertFile((Dir / "part.htm").string()); },
+      [&] { Editor->FindReplace(nullptr, "one", "one, two and three", frDown | frReplace); },
+      // Upwards from the selection, so only its start is searched.
+      [&] { Editor->FindReplace(nullptr, "<P>", "<P class=xy>", frReplaceAll); },
+  };
+  int n = 0;
+  for (const auto& command : commands) {
+    SCOPED_TRACE(n++);
+    Select(3, 6);
+    try {
+      command();
+      ADD_FAILURE() << "done";
+    } catch (const EMaxText& e) {
+      EXPECT_EQ(std::string(e.what()), "Text too large: a text cannot grow to 2 GiB or more");
+    }
+    EXPECT_EQ(Editor->GetTextSize(), size);
+    EXPECT_FALSE(Editor->State & stModified);
+    std::string start;
+    Editor->GetBuffer()->GetText(0, int32_t(head.size()), start);
+    EXPECT_EQ(start, head);
+    EXPECT_EQ(Editor->GetSelectionText(), "one");
+  }
+  // What fits goes in.
+  Select(3, 6);
+  Editor->SetSelText("one, two");
+  EXPECT_EQ(Editor->GetTextSize(), size + 5);
 }
 
 TEST_F(HTMLEditorTest, ProtectedTextRefusesACommandAndLeavesNoOpenGroup) {

@@ -446,6 +446,42 @@ TEST(EditStreamTest, MaxSizeLetsInWhatFits) {
   EXPECT_EQ(Text(t).substr(0, 5), std::string(block, 5));
 }
 
+TEST(EditStreamTest, TheTextNeverGrowsTo2GiB) {
+  // A sparse file 10 bytes short of 2 GiB: offsets are signed 32-bit, and
+  // without MaxSize nothing else stops the size from wrapping.
+  test::TempDir dir("editstream");
+  const fs::path file = dir / "big.htm";
+  test::writeFile(file, "head");
+  ASSERT_EQ(::truncate(file.c_str(), 0x7FFFFFFF - 10), 0);
+  TEditStream t;
+  t.SetStream(std::make_unique<TFileStream>(file.string(), TFileMode::fmOpenRead));
+  ASSERT_EQ(t.Size(), 0x7FFFFFFF - 10);
+  const std::string block(4096, 'x');
+  for (int32_t at : {0, 2, t.Size()}) {
+    SCOPED_TRACE(at);
+    try {
+      t.Insert(block.data(), at, int32_t(block.size()));
+      ADD_FAILURE() << "inserted";
+    } catch (const EMaxText& e) {
+      EXPECT_EQ(std::string(e.what()), "Text too large: a text cannot grow to 2 GiB or more");
+    }
+    EXPECT_THROW(t.InsertFromHandle(block, at), EMaxText);
+    EXPECT_EQ(t.Size(), 0x7FFFFFFF - 10);
+    EXPECT_FALSE(t.Modified());
+    EXPECT_EQ(t.UndoCount(), 0);
+  }
+  std::string start(4, '\0');
+  t.CopyToBuffer(start.data(), 0, 4);
+  EXPECT_EQ(start, "head");
+  // What fits goes in, up to the largest size an offset can hold.
+  t.Insert(block.data(), 4, 10);
+  EXPECT_EQ(t.Size(), 0x7FFFFFFF);
+  EXPECT_THROW(t.Insert("y", 0, 1), EMaxText);
+  t.Delete(0, 1);
+  t.Insert("y", 0, 1);
+  EXPECT_EQ(t.Size(), 0x7FFFFFFF);
+}
+
 TEST(EditStreamTest, ReadOnlyRefusesEdits) {
   TEditStream t;
   t.SetStream(std::make_unique<TMemoryStream>("abc"));
