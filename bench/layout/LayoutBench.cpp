@@ -91,6 +91,30 @@ int OpenRss(const char* File) {
   return 0;
 }
 
+// Counts LF bytes sixteen at a time, as wc does: the figure is about how
+// fast the store hands out the text, not about a counting loop.
+long CountLineEnds(const char* P, int32_t N) {
+  using V = unsigned char __attribute__((vector_size(16)));
+  const V lf = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
+                '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
+  long total = 0;
+  int32_t i = 0;
+  while (N - i >= 16) {
+    V acc = {};
+    // Each lane counts at most 255 hits before it is summed.
+    for (int k = 0; k < 255 && N - i >= 16; ++k, i += 16) {
+      V v;
+      std::memcpy(&v, P + i, 16);
+      acc -= (V)(v == lf);
+    }
+    for (int k = 0; k < 16; ++k)
+      total += acc[k];
+  }
+  for (; i < N; ++i)
+    total += P[i] == '\n';
+  return total;
+}
+
 int Scan(const char* File) {
   auto text = Open(File);
   auto t0 = Clock::now();
@@ -98,8 +122,7 @@ int Scan(const char* File) {
   for (int32_t pos = 0; pos < text->Size();) {
     const char* p = text->GetCharPtr(pos);
     const int32_t run = static_cast<int32_t>(text->WindowLast() - p) + 1;
-    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', size_t(p + run - q)))); ++q)
-      ++lines;
+    lines += CountLineEnds(p, run);
     pos += run;
   }
   std::printf("%.6f %ld\n", Seconds(t0), lines);

@@ -141,6 +141,7 @@ bool TFileStream::ChangedOnDisk() const {
 }
 
 void TFileStream::SetSize(int64_t NewSize) {
+  FAheadCount = 0;
   if (::ftruncate(FFd, static_cast<off_t>(NewSize)) != 0)
     throw EWriteError("Stream write error: " + SystemText(errno));
   FSize = NewSize;
@@ -151,11 +152,36 @@ int32_t TFileStream::ReadAt(int64_t Pos, void* Buffer, int32_t Count) {
   if (Count <= 0 || Pos < 0 || Pos >= FSize)
     return 0;
   // What the size we know promises; anything less is a file cut short.
-  int32_t want = static_cast<int32_t>(std::min<int64_t>(Count, FSize - Pos));
+  const int32_t want = static_cast<int32_t>(std::min<int64_t>(Count, FSize - Pos));
   char* dest = static_cast<char*>(Buffer);
+  if (want >= ReadAheadSize / 4 || FSize <= ReadAheadSize) {
+    ReadRaw(Pos, dest, want);
+    return want;
+  }
   int32_t done = 0;
   while (done < want) {
-    ssize_t n = ::pread(FFd, dest + done, static_cast<size_t>(want - done),
+    const int64_t at = Pos + done;
+    if (at < FAheadPos || at >= FAheadPos + FAheadCount) {
+      if (!FAhead)
+        FAhead.reset(new char[ReadAheadSize]);
+      const int64_t block = at / ReadAheadSize * ReadAheadSize;
+      FAheadCount = 0;
+      const auto n = static_cast<int32_t>(std::min<int64_t>(ReadAheadSize, FSize - block));
+      ReadRaw(block, FAhead.get(), n);
+      FAheadPos = block;
+      FAheadCount = n;
+    }
+    const auto n = static_cast<int32_t>(std::min<int64_t>(want - done, FAheadPos + FAheadCount - at));
+    std::memcpy(dest + done, FAhead.get() + (at - FAheadPos), static_cast<size_t>(n));
+    done += n;
+  }
+  return done;
+}
+
+void TFileStream::ReadRaw(int64_t Pos, char* Buffer, int32_t Count) {
+  int32_t done = 0;
+  while (done < Count) {
+    ssize_t n = ::pread(FFd, Buffer + done, static_cast<size_t>(Count - done),
                         static_cast<off_t>(Pos + done));
     if (n < 0) {
       if (errno == EINTR)
@@ -167,12 +193,12 @@ int32_t TFileStream::ReadAt(int64_t Pos, void* Buffer, int32_t Count) {
                        "\" is shorter than when it was opened");
     done += static_cast<int32_t>(n);
   }
-  return done;
 }
 
 void TFileStream::WriteAt(int64_t Pos, const void* Buffer, int32_t Count) {
   if (Count <= 0)
     return;
+  FAheadCount = 0;
   const char* src = static_cast<const char*>(Buffer);
   int32_t done = 0;
   while (done < Count) {

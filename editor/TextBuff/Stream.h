@@ -9,6 +9,7 @@
 // makes no progress.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -116,6 +117,12 @@ enum class TFileMode {
 // A file on disk through pread/pwrite. The size is taken when the file is
 // opened and follows our own writes; a read that finds fewer bytes than
 // that size promises means someone else shortened the file, and raises.
+//
+// Small reads of a large file (the text's window moving through it) are
+// served from an aligned block of ReadAheadSize bytes read at once, so a
+// scan costs one system call per block instead of one per window. Our own
+// writes drop the block; a change made by another program is the
+// ChangedOnDisk check's to find, as before.
 class TFileStream : public TStream {
 public:
   TFileStream(const std::string& FileName, TFileMode Mode);
@@ -135,12 +142,19 @@ public:
   const std::string& FileName() const noexcept { return FFileName; }
   int Handle() const noexcept { return FFd; }
 
+  static constexpr int32_t ReadAheadSize = 128 * 1024;
+
 private:
   void Remember();
+  // Exactly Count bytes at Pos from the file itself.
+  void ReadRaw(int64_t Pos, char* Buffer, int32_t Count);
 
   std::string FFileName;
   int FFd = -1;
   int64_t FSize = 0;
+  std::unique_ptr<char[]> FAhead;
+  int64_t FAheadPos = 0;
+  int32_t FAheadCount = 0;  // 0: no block held
   int64_t FSeenSize = 0;
   int64_t FSeenMTimeNs = 0;
 };

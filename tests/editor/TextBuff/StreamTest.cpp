@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 namespace velanu {
@@ -77,6 +79,41 @@ TEST_F(FileStreamTest, FileShortenedUnderneathRaisesInsteadOfReadingShort) {
   EXPECT_EQ(f.ReadAt(0, buf, 100), 100);
   EXPECT_THROW(f.ReadAt(0, buf, 4096), EReadError);
   EXPECT_THROW(f.ReadAt(200, buf, 10), EReadError);
+}
+
+
+// Reads of a file larger than the read-ahead block, in many sizes and
+// places, backwards and across block edges, give the file's bytes; our own
+// write is seen by the next read even where a block was held.
+TEST_F(FileStreamTest, ReadAheadGivesTheFileBytesAndSeesOwnWrites) {
+  const int32_t block = TFileStream::ReadAheadSize;
+  std::string bytes(static_cast<size_t>(3 * block + 777), '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xff);
+  std::string path = Write("big.bin", bytes);
+  TFileStream f(path, TFileMode::fmOpenReadWrite);
+  std::vector<char> buf(static_cast<size_t>(block));
+  struct Read { int64_t Pos; int32_t Count; };
+  const Read reads[] = {{0, 4096},           {block - 10, 4096},     {2 * block + 5, 100},
+                        {block - 1, 2},      {3 * block, 777},       {3 * block + 700, 4096},
+                        {2 * block - 3, 4096}, {5, block / 4},       {block / 2, block - 1},
+                        {1000, 1}};
+  for (const Read& r : reads) {
+    const int64_t n = std::min<int64_t>(r.Count, static_cast<int64_t>(bytes.size()) - r.Pos);
+    ASSERT_EQ(f.ReadAt(r.Pos, buf.data(), r.Count), n) << r.Pos;
+    EXPECT_EQ(std::string(buf.data(), static_cast<size_t>(n)), bytes.substr(static_cast<size_t>(r.Pos), static_cast<size_t>(n))) << r.Pos;
+  }
+  // Backwards through the file, window by window.
+  for (int64_t pos = static_cast<int64_t>(bytes.size()) - 4096; pos > 0; pos -= 3072) {
+    ASSERT_EQ(f.ReadAt(pos, buf.data(), 4096), 4096);
+    ASSERT_EQ(std::string(buf.data(), 4096), bytes.substr(static_cast<size_t>(pos), 4096)) << pos;
+  }
+  ASSERT_EQ(f.ReadAt(block + 10, buf.data(), 16), 16);
+  f.WriteAt(block + 12, "written", 7);
+  ASSERT_EQ(f.ReadAt(block + 10, buf.data(), 16), 16);
+  EXPECT_EQ(std::string(buf.data() + 2, 7), "written");
+  f.SetSize(block + 15);
+  EXPECT_EQ(f.ReadAt(block + 10, buf.data(), 16), 5);
 }
 
 } // namespace
