@@ -259,12 +259,37 @@ void TLineCursor::FormatLines() {
     CountPage();
     FormatBreakKind = lbkHard;
   }
-  int32_t next = FormatOffset, width = 0, len = 0;
-  Buffer->NextLine(next, width, len);
-  WidenTo(width);
-  if (ViewMouseBusy())
+  // The pass's lines are measured at once: the one at FormatOffset and the
+  // PassLines after it. Past the end of the text a line is empty and stays
+  // where it is, as NextLine leaves it.
+  TLinesBuffer::TLineStep steps[PassLines + 1];
+  const bool mouseBusy = ViewMouseBusy();
+  const int32_t measured =
+      Buffer->NextLines(FormatOffset, steps, mouseBusy ? 1 : PassLines + 1, ViewWidestLine());
+  auto line = [&](int32_t k, int32_t& Next, int32_t& Len) {
+    if (k < measured) {
+      Next = steps[k].Next;
+      Len = steps[k].Count;
+      if (steps[k].Width > 0)
+        WidenTo(steps[k].Width);
+    } else {
+      Next = FormatOffset;
+      Len = 0;
+    }
+  };
+  int32_t next = 0, len = 0;
+  line(0, next, len);
+  if (mouseBusy)
     return;
 
+  // The next line that starts a page by count, so that no line needs a
+  // division: soft breaks fall every lpp lines after the last hard one.
+  const int32_t lpp = PageLines();
+  auto nextSoftAfter = [&](int32_t Line) {
+    const int32_t h = HardBreaks.empty() ? 0 : HardBreaks.back();
+    return h + (Max(Line, h) - h) / lpp * lpp + lpp;
+  };
+  int32_t nextSoft = nextSoftAfter(FormatLine);
   for (int counted = 0;;) {
     if (FormatOffset == ResyncOffset) {
       // The true line number replaces the estimate; the screen keeps its rows.
@@ -299,25 +324,27 @@ void TLineCursor::FormatLines() {
       if (FormatDone)
         break;
     }
-    if (atEnd || counted >= 100)
+    if (atEnd || counted >= PassLines)
       break;
     ++counted;
 
+    const bool pageBreak = counted < measured && steps[counted].PageBreak;
     FormatOffset = next;
     ++FormatLine;
-    if (Buffer->IsPageBreak(FormatOffset)) {
+    if (pageBreak) {
       HardBreaks.push_back(FormatLine);
       CountPage();
       FormatBreakKind = lbkHard;
-    } else if (IsSoftBreakLine(FormatLine, static_cast<int32_t>(HardBreaks.size()) - 1)) {
+      nextSoft = nextSoftAfter(FormatLine);
+    } else if (FormatLine == nextSoft) {
       CountPage();
       FormatBreakKind = lbkSoft;
+      nextSoft += lpp;
     } else {
       FormatBreakKind = lbkNone;
     }
-    Buffer->NextLine(next, width, len);
+    line(counted, next, len);
     next = Max(next, FormatOffset);
-    WidenTo(width);
   }
 }
 

@@ -115,6 +115,8 @@ public:
   }
 
   // --- formatter ---
+  // One idle pass counts at most this many lines, so typing stays responsive.
+  static constexpr int32_t PassLines = 100;
   void FormatLines();
   void InvalidateFormatting(int32_t Offset);
   // The text changed after the line start Offset, whose line number and
@@ -173,6 +175,9 @@ protected:
   virtual void SetVertBarPosition(int32_t Line) = 0;
   // The widest line met so far grows to W.
   virtual void WidenTo(int32_t W) = 0;
+  // The widest line met so far: a line that cannot pass it need not be
+  // measured for WidenTo.
+  virtual int32_t ViewWidestLine() const { return 0; }
 
   enum : int { slStart = 0, slEnd = 1, slAnchor = 2 };
 

@@ -63,6 +63,7 @@ public:
   void SetShowPageBreaks(TPageBreakDisplayModes Mode);
   void SetShowLineBreaks(bool Value);
   void WidenTo(int32_t W) override;
+  int32_t ViewWidestLine() const override { return WidestLine; }
 
   // The application's idle handler while this view has the focus.
   void AppIdle(bool& Done);

@@ -4,6 +4,13 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
+
 namespace velanu {
 
 namespace {
@@ -15,6 +22,98 @@ int32_t Clamp32(int64_t v) {
 }
 
 constexpr int64_t NoLimit = std::numeric_limits<int64_t>::max();
+
+// Finds the bytes of a run that are not printable ASCII (line ends, TAB,
+// FF, CR, 8-bit characters) through a bit mask per 64 bytes, built when the
+// search first reaches them, so a line costs a few bit operations.
+class TOddBytes {
+public:
+  TOddBytes(const unsigned char* Run, int32_t Size) : FRun(Run), FSize(Size) {}
+  // The first such byte at or after At, or Size.
+  int32_t From(int32_t At) {
+    for (;;) {
+      const int32_t block = At >> 6;
+      if (block != FBlock)
+        Load(block);
+      const uint64_t m = FMask >> (At & 63);
+      if (m)
+        return At + __builtin_ctzll(m);
+      At = (block + 1) << 6;
+      if (At >= FSize)
+        return FSize;
+    }
+  }
+
+private:
+  static bool Odd(unsigned char C) { return C < 0x20 || C >= 0x7F; }
+  void Load(int32_t Block) {
+    FBlock = Block;
+    const int32_t first = Block << 6;
+    const unsigned char* p = FRun + first;
+    if (FSize - first < 64) {
+      FMask = 0;
+      for (int32_t i = 0; i < FSize - first; ++i)
+        FMask |= uint64_t(Odd(p[i])) << i;
+      return;
+    }
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x1F), above = _mm_set1_epi8(0x7F);
+    uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      // Signed bytes: the 8-bit characters are negative.
+      const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+      m |= uint64_t(~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu) << (16 * k);
+    }
+    FMask = m;
+#else
+    FMask = 0;
+    for (int i = 0; i < 64; ++i)
+      FMask |= uint64_t(Odd(p[i])) << i;
+#endif
+  }
+
+  const unsigned char* FRun;
+  int32_t FSize;
+  int32_t FBlock = -1;
+  uint64_t FMask = 0;
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// The sum of the byte widths Rows[c / 16 - 2][c % 16] of N printable ASCII
+// characters, sixteen at a time through byte shuffles.
+// Gives up with 0 as soon as what is left, at Widest each, cannot take the
+// sum past Floor.
+__attribute__((target("ssse3"))) int64_t AsciiWidthShuffled(const unsigned char* P, int32_t N,
+                                                             const uint8_t (&Rows)[6][16],
+                                                             int64_t Widest, int64_t Floor) {
+  const __m128i low = _mm_set1_epi8(0x0F);
+  __m128i rows[6];
+  for (int h = 0; h < 6; ++h)
+    rows[h] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[h]));
+  __m128i sum = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 16 <= N; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+    const __m128i lo = _mm_and_si128(v, low);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
+    __m128i w = _mm_setzero_si128();
+    for (int h = 0; h < 6; ++h)
+      w = _mm_or_si128(w, _mm_and_si128(_mm_cmpeq_epi8(hi, _mm_set1_epi8(static_cast<char>(h + 2))),
+                                        _mm_shuffle_epi8(rows[h], lo)));
+    sum = _mm_add_epi64(sum, _mm_sad_epu8(w, _mm_setzero_si128()));
+    if ((i & 63) == 48) {
+      const int64_t x = _mm_cvtsi128_si64(sum) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum));
+      if (x + (N - i - 16) * Widest <= Floor)
+        return 0;
+    }
+  }
+  int64_t x = _mm_cvtsi128_si64(sum) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum));
+  for (; i < N; ++i)
+    x += Rows[P[i] / 16 - 2][P[i] % 16];
+  return x;
+}
+#endif
 
 } // namespace
 
@@ -105,6 +204,16 @@ bool TLinesBuffer::BuildWidthTables() {
     FDisplayScan[c] = -1;
     FActualScan[c] = -1;
   }
+  std::copy(std::begin(FActualScan), std::end(FActualScan), std::begin(FWrapScan));
+  FMaxActualWidth = 0;
+  for (int c = 0; c < 256; ++c)
+    if (FActualScan[c] >= 0)
+      FMaxActualWidth = std::max(FMaxActualWidth, FActualScan[c]);
+  FMaxActualWidth = std::max(FMaxActualWidth, FActualWidths[U('\r')]);
+  FMaxAsciiWidth = *std::max_element(FActualWidths + 0x20, FActualWidths + 0x7F);
+  FAsciiBytes = FMaxAsciiWidth <= 255;
+  for (int c = 0x20; c < 0x80; ++c)
+    FAsciiRows[c / 16 - 2][c % 16] = static_cast<uint8_t>(c < 0x7F && FAsciiBytes ? FActualWidths[c] : 0);
   FActualScan[U(' ')] = -1;
   FActualScan[U('-')] = -1;
   FFontFlags |= ffWidths;
@@ -322,6 +431,250 @@ bool TLinesBuffer::NextLine(int32_t& Pos, int32_t& Width, int32_t& Count) {
   if (FMeasuredOnPrinter)
     Width = TextWidth(start, start + Count);
   return ended;
+}
+
+// A line wholly inside the run, wrapped: the inner loop takes characters
+// while their width fits into what is left of the line, LF, FF, CR and TAB
+// leaving it through their -1 entry. The break point is sought back only
+// when a line overflows.
+int32_t TLinesBuffer::WrappedRun(const unsigned char* Run, int32_t Size, int32_t Base,
+                                 int32_t& At, TLineStep* Steps, int32_t MaxLines) const {
+  const int32_t* const scan = FWrapScan;
+  const int64_t limit = FMaxWidth;
+  const int32_t tab = FActualTabWidth;
+  int32_t n = 0;
+  while (n < MaxLines) {
+    const int32_t start = At;
+    int32_t i = start;
+    uint32_t room = static_cast<uint32_t>(limit);
+    int64_t x;
+    int32_t next, count;
+    for (;;) {
+      while (i < Size) {
+        const uint32_t w = static_cast<uint32_t>(scan[Run[i]]);
+        if (w > room)
+          break;
+        room -= w;
+        ++i;
+      }
+      if (i >= Size)
+        return n;  // the line goes on past the run
+      x = limit - room;
+      const unsigned char c = Run[i];
+      if (c == '\t') {
+        const int64_t nx = (x / tab + 1) * tab;
+        if (nx <= limit) {
+          room = static_cast<uint32_t>(limit - nx);
+          ++i;
+          continue;
+        }
+      } else if (c == '\r') {
+        if (i + 1 >= Size)
+          return n;  // the next run decides
+        if (Run[i + 1] == '\n') {
+          next = i + 2;
+          count = i - start;
+          break;
+        }
+        const uint32_t w = static_cast<uint32_t>(FActualWidths[c]);
+        if (w <= room) {
+          room -= w;
+          ++i;
+          continue;
+        }
+      } else if (c == '\n') {
+        next = i + 1;
+        count = i - start;
+        break;
+      } else if (c == '\f') {
+        count = i == start ? 1 : i - start;
+        next = i == start ? i + 1 : i;
+        break;
+      } else if (c == ' ' || c == '-') {
+        // Spaces and hyphens hang past the wrap width; the line then ends
+        // at the first character that is neither.
+        x += FActualWidths[c];
+        ++i;
+        while (i < Size && (Run[i] == ' ' || Run[i] == '-'))
+          x += FActualWidths[Run[i++]];
+        if (i >= Size || (Run[i] == '\r' && i + 1 >= Size))
+          return n;
+        count = i - start;
+        if (Run[i] == '\n')
+          next = i + 1;
+        else if (Run[i] == '\r' && Run[i + 1] == '\n')
+          next = i + 2;
+        else
+          next = i;
+        break;
+      }
+      // Run[i] does not fit.
+      const int64_t w = c == '\t' ? (x / tab + 1) * tab - x : FActualWidths[c];
+      if (i == start) {
+        // Wider than the wrap width on its own: it takes a line by itself.
+        x += w;
+        count = 1;
+        next = i + 1;
+        break;
+      }
+      int32_t b = i;
+      while (b > start && Run[b - 1] != ' ' && Run[b - 1] != '-')
+        --b;
+      if (b > start) {
+        // Back to the last break point: take off what follows it, unless a
+        // TAB there makes measuring again from the start simpler.
+        bool tabbed = false;
+        int64_t after = 0;
+        for (int32_t k = b; k < i; ++k) {
+          tabbed |= Run[k] == '\t';
+          after += FActualWidths[Run[k]];
+        }
+        if (tabbed) {
+          x = 0;
+          for (int32_t k = start; k < b; ++k)
+            x = Run[k] == '\t' ? (x / tab + 1) * tab : x + FActualWidths[Run[k]];
+        } else {
+          x -= after;
+        }
+        i = b;
+      }
+      count = i - start;
+      next = i;
+      break;
+    }
+    Steps[n++] = {Base + next, count, Clamp32(x), true, count == 1 && Run[start] == '\f'};
+    At = next;
+  }
+  return n;
+}
+
+int64_t TLinesBuffer::AsciiWidth(const unsigned char* P, int32_t N, int64_t Floor) const {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles && FAsciiBytes)
+    return AsciiWidthShuffled(P, N, FAsciiRows, FMaxAsciiWidth, Floor);
+#endif
+  (void)Floor;
+  int64_t x = 0;
+  for (int32_t i = 0; i < N; ++i)
+    x += FActualWidths[P[i]];
+  return x;
+}
+
+// A line wholly inside the run, unwrapped: its end is found with memchr; its
+// width is measured only when its characters could make it wider than Floor.
+int32_t TLinesBuffer::UnwrappedRun(const unsigned char* Run, int32_t Size, int32_t Base,
+                                   int32_t& At, TLineStep* Steps, int32_t MaxLines,
+                                   int64_t& Floor) const {
+  const unsigned char* const end = Run + Size;
+  const unsigned char* ff = nullptr;   // the next FF at or after the line, or end
+  const unsigned char* tabs = nullptr; // the same for TAB
+  const int64_t tab = FActualTabWidth;
+  const int64_t widest = FMaxActualWidth;
+  const int64_t ascii = FMaxAsciiWidth;
+  TOddBytes odd(Run, Size);
+  int32_t n = 0;
+  while (n < MaxLines) {
+    const unsigned char* s = Run + At;
+    // Most lines are printable ASCII up to their line end.
+    const unsigned char* q = Run + odd.From(At);
+    if (q < end && (*q == '\n' || (*q == '\r' && q + 1 < end && q[1] == '\n'))) {
+      const auto count = static_cast<int32_t>(q - s);
+      int64_t x = 0;
+      if (count * ascii > Floor) {
+        x = AsciiWidth(s, count, Floor);
+        Floor = std::max(Floor, x);
+      }
+      At = static_cast<int32_t>(q - Run) + (*q == '\n' ? 1 : 2);
+      Steps[n++] = {Base + At, count, Clamp32(x), true, false};
+      continue;
+    }
+    const size_t left = static_cast<size_t>(end - s);
+    if (ff < s) {
+      ff = static_cast<const unsigned char*>(std::memchr(s, '\f', left));
+      if (!ff)
+        ff = end;
+    }
+    const auto* lf = static_cast<const unsigned char*>(std::memchr(s, '\n', left));
+    const unsigned char* e = lf ? lf : end;
+    int32_t count, next;
+    if (ff < e) {
+      e = ff;
+      count = e == s ? 1 : static_cast<int32_t>(e - s);
+      next = static_cast<int32_t>(e - Run) + (e == s ? 1 : 0);
+    } else if (lf) {
+      count = static_cast<int32_t>(e - s);
+      if (count > 0 && e[-1] == '\r')
+        --count;
+      next = static_cast<int32_t>(e - Run) + 1;
+    } else {
+      return n;  // the line goes on past the run
+    }
+    int64_t x = 0;
+    if (!(count == 1 && *s == '\f')) {
+      if (tabs < s) {
+        tabs = static_cast<const unsigned char*>(std::memchr(s, '\t', left));
+        if (!tabs)
+          tabs = end;
+      }
+      const bool tabbed = tabs < s + count;
+      if (count * (tabbed ? std::max(widest, tab) : widest) > Floor) {
+        for (const unsigned char* q = s; q < s + count; ++q)
+          x = *q == '\t' ? (x / tab + 1) * tab : x + FActualWidths[*q];
+        Floor = std::max(Floor, x);
+      }
+    }
+    Steps[n++] = {Base + next, count, Clamp32(x), true, count == 1 && *s == '\f'};
+    At = next;
+  }
+  return n;
+}
+
+int32_t TLinesBuffer::NextLines(int32_t Pos, TLineStep* Steps, int32_t MaxLines,
+                                int32_t WidthFloor) {
+  Pos = Max(Pos, 0);
+  if (MaxLines <= 0 || Pos >= FSize)
+    return 0;
+  RequireFontInfo(ffCanvas | ffWidths | ffTabs);
+  int64_t floor = WidthFloor;
+  int32_t n = 0;
+  bool retried = false;
+  while (n < MaxLines && Pos < FSize) {
+    if (!FMeasuredOnPrinter) {
+      const auto* p = reinterpret_cast<const unsigned char*>(GetCharPtr(Pos));
+      const int32_t run = static_cast<int32_t>(WindowLast() - reinterpret_cast<const char*>(p)) + 1;
+      int32_t at = 0;
+      const int32_t got = FMaxWidth > 0 ? WrappedRun(p, run, Pos, at, Steps + n, MaxLines - n)
+                                        : UnwrappedRun(p, run, Pos, at, Steps + n, MaxLines - n, floor);
+      n += got;
+      Pos += at;
+      if (got > 0)
+        retried = false;
+      if (n >= MaxLines || Pos >= FSize)
+        break;
+      if (at == run)
+        continue;
+      // The line goes on past the run: the window after it often holds the
+      // whole line, since a window keeps some text before the offset asked.
+      const int32_t after = Pos - at + run;
+      if (!retried && after < FSize) {
+        const char* q = GetCharPtr(after);
+        if (after - static_cast<int32_t>(q - WindowFirst()) <= Pos) {
+          retried = true;
+          continue;
+        }
+      }
+    }
+    retried = false;
+    // A line that crosses the run's end, or measured on the printer.
+    TLineStep& step = Steps[n++];
+    step.PageBreak = IsPageBreak(Pos);
+    step.Next = Pos;
+    step.Ended = NextLine(step.Next, step.Width, step.Count);
+    floor = std::max<int64_t>(floor, step.Width);
+    Pos = Max(step.Next, Pos + 1);
+  }
+  return n;
 }
 
 bool TLinesBuffer::PosFromX(int32_t& Pos, int32_t X, int32_t& Width) {

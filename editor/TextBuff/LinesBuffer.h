@@ -83,6 +83,23 @@ public:
   // True when the line ended with a line end or a wrap, false when the text
   // ended first. Always advances at least one character.
   bool NextLine(int32_t& Pos, int32_t& Width, int32_t& Count);
+  // One display line as NextLine measures it.
+  struct TLineStep {
+    int32_t Next;    // where the next line begins
+    int32_t Count;   // characters shown
+    int32_t Width;   // screen width; see NextLines
+    bool Ended;      // NextLine's result
+    bool PageBreak;  // the line is a form feed
+  };
+  // Measures up to MaxLines lines from Pos into Steps, as that many NextLine
+  // calls would, and returns how many (fewer only at the end of the text).
+  // A line that cannot be wider than WidthFloor, nor than a line before it
+  // in Steps, may be given width 0: a caller that keeps the widest line
+  // wants no more. Lines that lie within
+  // one window run are found without per-character work beyond a width
+  // look-up and the break test when wrapping, and by scanning for line
+  // ends when not; the rest go through NextLine.
+  int32_t NextLines(int32_t Pos, TLineStep* Steps, int32_t MaxLines, int32_t WidthFloor);
   // From the line start Pos, advances over the characters that fit wholly
   // within X screen pixels, never past the line's end; Width is the x
   // reached.
@@ -135,6 +152,15 @@ private:
   // Runs MeasureLine over the text from Pos until the line ends or Until
   // (one past the last offset scanned); Pos becomes where it stopped.
   TScanStop ScanLine(int32_t& Pos, int32_t Until, TLineScan& Line, const TScanTables& T);
+  // The lines of NextLines that lie wholly within Run[At .. Size - 1], the
+  // run beginning at text offset Base; At moves past them.
+  int32_t WrappedRun(const unsigned char* Run, int32_t Size, int32_t Base, int32_t& At,
+                     TLineStep* Steps, int32_t MaxLines) const;
+  // The width of N printable ASCII characters, or 0 when it is found not
+  // to pass Floor.
+  int64_t AsciiWidth(const unsigned char* P, int32_t N, int64_t Floor) const;
+  int32_t UnwrappedRun(const unsigned char* Run, int32_t Size, int32_t Base, int32_t& At,
+                       TLineStep* Steps, int32_t MaxLines, int64_t& Floor) const;
   bool BuildWidthTables();
   void BuildTabWidths();
   void RequireFontInfo(unsigned Wanted);
@@ -152,6 +178,16 @@ private:
   int32_t FActualWidths[256] = {};
   int32_t FDisplayScan[256] = {};
   int32_t FActualScan[256] = {};
+  // Line-breaking widths with -1 for LF, FF, CR and TAB only: spaces and
+  // hyphens are measured like letters and sought back when a line overflows.
+  int32_t FWrapScan[256] = {};
+  // The widest line-breaking character other than a line end or TAB.
+  int32_t FMaxActualWidth = 0;
+  // The same among the printable ASCII characters.
+  int32_t FMaxAsciiWidth = 0;
+  // Their widths as bytes, in rows of sixteen from code 32, when they fit.
+  uint8_t FAsciiRows[6][16] = {};
+  bool FAsciiBytes = false;
   int32_t FMaxWidth = 0;
   TlbModes FMode = lbDisplay;
   int32_t FDisplayTabWidth = 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
@@ -135,6 +136,69 @@ TEST(LinesBufferTest, LayoutDoesNotDependOnTheWindow) {
     for (int32_t w : Windows)
       ASSERT_EQ(LayoutWith(text, w, maxWidth, m, round), whole)
           << "round " << round << " window " << w << " width " << maxWidth;
+  }
+}
+
+// Lines measured in batches are those NextLine gives one by one, with the
+// exact width of every line that widens the widest so far; the texts mix
+// the characters with rules of their own, a zero-width and a wide one.
+TEST(LinesBufferTest, BatchesMeasureAsNextLineDoes) {
+  TFixedMetrics m(10, 80);  // a tab wider than any character
+  m.SetWidth('W', 45);
+  m.SetWidth('z', 0);
+  m.SetWidth('\r', 7);
+  TFixedMetrics wide = m;
+  wide.SetWidth('Q', 300);  // too wide for a byte
+  // Odd rounds: long lines of printable ASCII, as most text is.
+  const std::string alphabets[2] = {"aaaaaaabbWz   --\t\r\r\n\n\f", "aaaaaaabbbbWz ~@"};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 400; ++round) {
+    const std::string& alphabet = alphabets[round % 2];
+    std::string text;
+    const int len = std::uniform_int_distribution<int>(0, round % 2 ? 3000 : 400)(rng);
+    for (int i = 0; i < len; ++i) {
+      if (round % 2 && rng() % 70 == 0)
+        text += rng() % 2 ? "\n" : (round % 4 == 1 ? "\r\n" : "Q\r\n");
+      text += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+    }
+    const int32_t maxWidth = round % 3 == 0 ? 0 : std::uniform_int_distribution<int>(1, 150)(rng);
+    const int32_t floor = std::uniform_int_distribution<int>(0, 3)(rng) * 100;
+    const int32_t batch = std::uniform_int_distribution<int>(1, 120)(rng);
+    TFixedMetrics& metrics = round % 4 == 3 ? wide : m;
+    for (int32_t w : Windows) {
+      TWindowedLines one(text, w, static_cast<uint32_t>(round));
+      one.SetCanvas(&metrics);
+      one.SetMaxWidth(maxWidth);
+      TWindowedLines many(text, w, static_cast<uint32_t>(round) + 1);
+      many.SetCanvas(&metrics);
+      many.SetMaxWidth(maxWidth);
+      std::vector<TLinesBuffer::TLineStep> steps(static_cast<size_t>(batch));
+      int32_t pos = 0, widest = floor;
+      while (pos < static_cast<int32_t>(text.size())) {
+        const int32_t got = many.NextLines(pos, steps.data(), batch, widest);
+        ASSERT_GT(got, 0);
+        int32_t runFloor = widest;
+        for (int32_t k = 0; k < got; ++k) {
+          const TLinesBuffer::TLineStep& s = steps[static_cast<size_t>(k)];
+          const bool pageBreak = one.IsPageBreak(pos);
+          int32_t width = 0, count = 0;
+          const bool ended = one.NextLine(pos, width, count);
+          const std::string where = "round " + std::to_string(round) + " window " +
+                                    std::to_string(w) + " line at " + std::to_string(s.Next);
+          ASSERT_EQ(s.Next, pos) << where;
+          ASSERT_EQ(s.Count, count) << where;
+          ASSERT_EQ(s.Ended, ended) << where;
+          ASSERT_EQ(s.PageBreak, pageBreak) << where;
+          if (width > runFloor || maxWidth > 0)
+            ASSERT_EQ(s.Width, width) << where;
+          else
+            ASSERT_TRUE(s.Width == width || s.Width == 0) << where;
+          runFloor = std::max(runFloor, width);
+        }
+        ASSERT_TRUE(got == batch || pos >= static_cast<int32_t>(text.size()));
+        widest = runFloor;
+      }
+    }
   }
 }
 
