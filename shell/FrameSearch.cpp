@@ -1,5 +1,7 @@
 #include "shell/FrameSearch.h"
 
+#include <sys/stat.h>
+
 #include "shell/MDIEdit.h"
 #include "shell/MDIFrame.h"
 #include "shell/model/Prodata.h"
@@ -102,14 +104,32 @@ THTMLEditor* TFrameSearch::EditorOf(const std::string& fileName)
     return c ? c->Editor : nullptr;
 }
 
-std::vector<TProjectFile> TFrameSearch::ProjectFiles()
+const std::vector<TProjectFile>& TFrameSearch::ProjectFiles()
 {
-    std::vector<TProjectFile> out;
     TRootDir* project = frame_.Project.get();
-    if (!project || project->RootDir.empty()) return out;
-    for (const std::string& key : project->ReadFileList(projectkeys::AllHTML))
-        out.push_back({key, project->RootRelativeToFile(key)});
-    return out;
+    if (!project || project->RootDir.empty()) {
+        files_.clear();
+        filesFrom_.clear();
+        return files_;
+    }
+    // The list file is written through a temporary, so any change to it
+    // shows in its inode, size or modification time.
+    const std::string list = project->GetProjectIniName();
+    std::string from = project->RootDir + '\n' + list;
+    struct stat st{};
+    if (::stat(list.c_str(), &st) == 0)
+        from += '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+                std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+                std::to_string(st.st_mtim.tv_nsec);
+    else
+        from.clear();  // read it every time, as there is nothing to know it by
+    if (from.empty() || from != filesFrom_) {
+        files_.clear();
+        for (const std::string& key : project->ReadFileList(projectkeys::AllHTML))
+            files_.push_back({key, project->RootRelativeToFile(key)});
+        filesFrom_ = from;
+    }
+    return files_;
 }
 
 bool TFrameSearch::CheckFile(const std::string& fileName)

@@ -22,7 +22,7 @@ public:
     THTMLEditor* ActiveEditor() override;
     void ActivateEditor(THTMLEditor* editor) override;
     THTMLEditor* EditorOf(const std::string& fileName) override;
-    std::vector<TProjectFile> ProjectFiles() override;
+    const std::vector<TProjectFile>& ProjectFiles() override;
     bool CheckFile(const std::string& fileName) override;
     THTMLEditor* OpenFileInChild(const std::string& fileName) override;
     void FileReplacedOnDisk(const TProjectFile& file) override;
@@ -38,6 +38,11 @@ protected:
 
 private:
     TFrameForm& frame_;
+    // The list as last read, and what the list file was then: a walk asks
+    // for it at every file, and reading a long list each time made the walk
+    // take time in the square of the project's size.
+    std::vector<TProjectFile> files_;
+    std::string filesFrom_;
 
 public:
     TProjectSearch Search{*this};

@@ -280,15 +280,15 @@ bool TProjectSearch::FindInOpenChildren()
 
 bool TProjectSearch::NextProjectFile()
 {
-    std::vector<TProjectFile> files = host_.ProjectFiles();
+    const std::vector<TProjectFile>* files = &host_.ProjectFiles();
     for (;;) {
-        if (s_.SearchFileIndex < 0 || s_.SearchFileIndex >= int(files.size())) {
+        if (s_.SearchFileIndex < 0 || s_.SearchFileIndex >= int(files->size())) {
             s_.SearchFile.clear();
             s_.SearchOnDisk = false;
             host_.Replacer().Close();
             return false;
         }
-        const TProjectFile file = files[s_.SearchFileIndex++];
+        const TProjectFile file = (*files)[s_.SearchFileIndex++];
         s_.SearchFile = file.FileName;
         current_ = file;
         if (!host_.CheckFile(file.FileName)) {
@@ -296,9 +296,9 @@ bool TProjectSearch::NextProjectFile()
                         " removed from the projectlist.",
                     mtInformation);
             // The list lost the entry: the next file now stands at its place.
-            std::vector<TProjectFile> now = host_.ProjectFiles();
-            if (now.size() < files.size()) --s_.SearchFileIndex;
-            files = std::move(now);
+            const size_t before = files->size();
+            files = &host_.ProjectFiles();
+            if (files->size() < before) --s_.SearchFileIndex;
             continue;
         }
         if (THTMLEditor* editor = host_.EditorOf(file.FileName)) {

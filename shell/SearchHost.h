@@ -43,8 +43,9 @@ public:
     // The editor of the child that edits fileName, if any.
     virtual THTMLEditor* EditorOf(const std::string& fileName) = 0;
 
-    // The project's files in list order (read afresh at every call).
-    virtual std::vector<TProjectFile> ProjectFiles() = 0;
+    // The project's files in list order, as the list file holds them now.
+    // The reference stays valid until the next call.
+    virtual const std::vector<TProjectFile>& ProjectFiles() = 0;
     // False when the file is gone; it has then left the project's lists.
     virtual bool CheckFile(const std::string& fileName) = 0;
     // Opens fileName in a new, active child; null (the user told why) when

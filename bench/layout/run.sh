@@ -43,20 +43,38 @@ small_us=$("$bin" open "$WORK/small.htm")
 echo "textstore.open_1GiB_over_1MiB: $(ratio "$big_us" "$small_us")"
 echo "textstore.open_1GiB_peak_MiB: $("$bin" openrss "$big")"
 
-t0=$(now); wc -l "$big" > /dev/null; t1=$(now)
-wc_s=$(elapsed "$t0" "$t1")
-read -r scan_s _ < <("$bin" scan "$big")
+# Each peer and each of ours is timed three times and the best kept: the
+# machine is shared, and one slow run says nothing about either side.
+best_of() { # prints the best elapsed seconds of three runs of "$@"
+  local b="" t0 t1 e
+  for _ in 1 2 3; do
+    t0=$(now); "$@" > /dev/null || true; t1=$(now)
+    e=$(elapsed "$t0" "$t1")
+    b=$(python3 -c "import sys; a=sys.argv[1]; print(sys.argv[2] if not a else min(float(a), float(sys.argv[2])))" "$b" "$e")
+  done
+  echo "$b"
+}
+ours_best() { # the best of the seconds our benchmark prints first
+  local b="" s _r
+  for _ in 1 2 3; do
+    read -r s _r < <("$@")
+    b=$(python3 -c "import sys; a=sys.argv[1]; print(sys.argv[2] if not a else min(float(a), float(sys.argv[2])))" "$b" "$s")
+  done
+  echo "$b"
+}
+
+wc_s=$(best_of wc -l "$big")
+scan_s=$(ours_best "$bin" scan "$big")
 echo "textstore.scan_over_wc: $(ratio "$wc_s" "$scan_s")"
 
-t0=$(now); grep -F -c "zqxv-absent-velanu" "$big" > /dev/null || true; t1=$(now)
-grep_absent=$(elapsed "$t0" "$t1")
-read -r absent_s _ < <("$bin" search "$big" "zqxv-absent-velanu")
+grep_absent=$(best_of grep -F -c "zqxv-absent-velanu" "$big")
+absent_s=$(ours_best "$bin" search "$big" "zqxv-absent-velanu")
 echo "search.absent_over_grep: $(ratio "$grep_absent" "$absent_s")"
 
-t0=$(now); grep -F -c "velanu-needle-near-end" "$big" > /dev/null; t1=$(now)
-grep_near=$(elapsed "$t0" "$t1")
-read -r near_s near_pos < <("$bin" search "$big" "velanu-needle-near-end")
+grep_near=$(best_of grep -F -c "velanu-needle-near-end" "$big")
+read -r _ near_pos < <("$bin" search "$big" "velanu-needle-near-end")
 [ "$near_pos" -ge 0 ] || { echo "search: needle not found" >&2; exit 1; }
+near_s=$(ours_best "$bin" search "$big" "velanu-needle-near-end")
 echo "search.near_end_over_grep: $(ratio "$grep_near" "$near_s")"
 
 while read -r mode mibs _lines allocs; do

@@ -3,6 +3,7 @@
 //   open FILE    best time of opening FILE in the editor and painting its
 //                first screen, in microseconds
 //   count FILE   seconds the idle-time counter takes to count every line
+//   countwrapped FILE   the same with lines wrapped at 80 average characters
 //   type FILE    median microseconds from a typed key to the painted
 //                screen, in the middle of FILE after 10,000 edits
 #include <QApplication>
@@ -50,9 +51,14 @@ int Open(const char* Name) {
   return 0;
 }
 
-int Count(const char* Name) {
-  // Unwrapped, so that the lines counted are the ones wc counts.
+int Count(const char* Name, bool Wrapped) {
+  // Unwrapped, the lines counted are the ones wc counts; wrapped, lines
+  // break at 80 average characters.
   auto ed = OpenEditor(Name, opNone);
+  if (Wrapped) {
+    ed->MaxLineLength = 80;
+    ed->SetWrapMode(opAbsoluteWrap);
+  }
   const auto t0 = Clock::now();
   bool done = false;
   while (!done)
@@ -109,14 +115,16 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_viewer open|count|type FILE\n");
+    std::fprintf(stderr, "usage: bench_viewer open|count|countwrapped|type FILE\n");
     return 2;
   }
   const std::string cmd = argv[1];
   if (cmd == "open")
     return Open(argv[2]);
   if (cmd == "count")
-    return Count(argv[2]);
+    return Count(argv[2], false);
+  if (cmd == "countwrapped")
+    return Count(argv[2], true);
   if (cmd == "type")
     return Type(argv[2]);
   return 2;

@@ -114,7 +114,7 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
     ::close(FFd);
     throw EFOpenError("Cannot open file \"" + FileName + "\". Not a regular file");
   }
-  ::fcntl(FFd, F_SETFL, ::fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK means nothing to a regular file, so it may stay.
   FSize = static_cast<int64_t>(st.st_size);
   FSeenSize = FSize;
   FSeenMTimeNs = MTimeNs(st);
