@@ -8,7 +8,7 @@ build=${VELANU_BUILD:-$top/build}
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation python3 python3-pyftpdlib mythes-en-us
-  openbox)
+  openbox poppler-utils)
 
 install_missing() {
   local missing=()

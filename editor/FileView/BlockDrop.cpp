@@ -63,7 +63,7 @@ TDropResult DropColumnBlock(TLinesBuffer& Text, const std::string& Rows, int32_t
                             int32_t Pad, bool Copy, const std::function<void()>& DeleteBlock) {
   const TDropResult refused{Drop, Drop, Drop, true};
   const std::vector<std::string> rows =
-      SplitColumnRows(Rows, Text.Canvas(), Text.Mode(), Text.MaxWidth());
+      SplitColumnRows(Rows, Text.Canvas(), Text.Mode(), Text.MaxWidth(), Text.Printer());
   const bool bytes = std::any_of(rows.begin(), rows.end(), [](auto& R) { return !R.empty(); });
   if (Pad > 0) {
     if (!Changes(Text, [&] { Text.InsertSpaces(Drop, Pad); }))

@@ -83,10 +83,11 @@ std::string CopyColumnRows(TLinesBuffer& Text, int32_t LineStart, int32_t Rows,
 }
 
 std::vector<std::string> SplitColumnRows(std::string_view Data, TCharMetrics* Canvas,
-                                         TlbModes Mode, int32_t MaxWidth) {
+                                         TlbModes Mode, int32_t MaxWidth, TCharMetrics* Printer) {
   std::vector<std::string> rows;
   TRowsText text(Data);
   text.SetCanvas(Canvas);
+  text.SetPrinter(Printer);
   text.SetMode(Mode);
   text.SetMaxWidth(MaxWidth);
   int32_t pos = 0;

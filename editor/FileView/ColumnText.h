@@ -28,10 +28,11 @@ std::string CopyColumnRows(TLinesBuffer& Text, int32_t LineStart, int32_t Rows,
                            int32_t Left, int32_t Right);
 
 // The rows of column text laid out as the view would lay them out: its
-// metrics, mode and wrap width. Rows end at line breaks and at the wrap
-// width; the breaks themselves are not part of a row.
+// metrics (and its printer's), mode and wrap width. Rows end at line breaks
+// and at the wrap width; the breaks themselves are not part of a row.
 std::vector<std::string> SplitColumnRows(std::string_view Data, TCharMetrics* Canvas,
-                                         TlbModes Mode, int32_t MaxWidth);
+                                         TlbModes Mode, int32_t MaxWidth,
+                                         TCharMetrics* Printer = nullptr);
 
 // Inserts Rows one per view line from the line that holds Pos, each at the
 // pixel x of Pos: a line too short is padded with spaces to that x, also

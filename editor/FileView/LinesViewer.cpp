@@ -5,6 +5,7 @@
 #include "platform/qt/AbortPump.h"
 #include "platform/qt/Beep.h"
 #include "platform/qt/KeyMap.h"
+#include "platform/qt/Printer.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -558,27 +560,45 @@ double TLinesViewer::GetPrintMargin(int Index) const
 
 int32_t TLinesViewer::MeasurePrintLineHeight()
 {
-    // The program never prints: the page metrics are those of a fixed
-    // 300 dpi Letter page, measured from the shown font's screen metrics.
-    QFontMetricsF fm(ShownFont());
-    double screenDpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    return int32_t(std::lround((fm.height() + fm.leading()) * PrinterDpi / screenDpi));
+    const QFontMetrics fm(font(), &Printer());
+    return fm.height() + fm.leading();
 }
 
 void TLinesViewer::UpdatePrintMetrics()
 {
+    QPrinter& printer = Printer();
     PrintLineHeight = MeasurePrintLineHeight();
-    PrintMarginRect.Left = int32_t(std::nearbyint(kPrintMargins[0] * PrinterDpi));
-    PrintMarginRect.Top = int32_t(std::nearbyint(kPrintMargins[2] * PrinterDpi));
-    PrintMarginRect.Right = int32_t(std::nearbyint(kPrintMargins[1] * PrinterDpi));
-    PrintMarginRect.Bottom = int32_t(std::nearbyint(kPrintMargins[3] * PrinterDpi));
+    PrinterPageWidth = printer.width();
+    PrinterPageHeight = printer.height();
+    const int dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
+    PrintMarginRect.Left = int32_t(std::nearbyint(kPrintMargins[0] * dpiX));
+    PrintMarginRect.Top = int32_t(std::nearbyint(kPrintMargins[2] * dpiY));
+    PrintMarginRect.Right = int32_t(std::nearbyint(kPrintMargins[1] * dpiX));
+    PrintMarginRect.Bottom = int32_t(std::nearbyint(kPrintMargins[3] * dpiY));
     LinesPerPage = PrintLineHeight == 0
         ? 66
         : (PrinterPageHeight - PrintMarginRect.Top - PrintMarginRect.Bottom) / PrintLineHeight;
 }
 
-void TLinesViewer::BeginPrint() {}
-void TLinesViewer::EndPrint() {}
+void TLinesViewer::BeginPrint(bool)
+{
+    if (PrinterCanvas_)
+        throw EViewError("Printing in progress");
+    auto canvas = std::make_unique<QPainter>();
+    if (!canvas->begin(&Printer()))
+        throw EViewError("Unable to start printing");
+    canvas->setFont(QFont(font(), &Printer()));
+    canvas->setPen(Qt::black);
+    PrinterCanvas_ = std::move(canvas);
+}
+
+void TLinesViewer::EndPrint()
+{
+    if (PrinterCanvas_) {
+        PrinterCanvas_->end();
+        PrinterCanvas_.reset();
+    }
+}
 
 // --- page sizes --------------------------------------------------------------
 
@@ -1438,7 +1458,7 @@ void TLinesViewer::GetLineInfo(int32_t, int32_t&, int32_t&, int32_t&, int32_t&, 
 int32_t TLinesViewer::FirstLineOfPage(int32_t) { throw EViewAbstractError(); }
 int32_t TLinesViewer::PageOfLine(int32_t) { throw EViewAbstractError(); }
 void TLinesViewer::PaintLines(int32_t, int32_t, int32_t) { throw EViewAbstractError(); }
-void TLinesViewer::DrawLineText() { throw EViewAbstractError(); }
+void TLinesViewer::DrawLineText(int32_t, int32_t, bool&, int, int32_t) { throw EViewAbstractError(); }
 int32_t TLinesViewer::GetCaretOffset() { throw EViewAbstractError(); }
 bool TLinesViewer::FindPattern(const std::string&, uint16_t) { throw EViewAbstractError(); }
 void TLinesViewer::XToColumn(int32_t&, int32_t&) { throw EViewAbstractError(); }

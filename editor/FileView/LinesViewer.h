@@ -2,7 +2,7 @@
 // The abstract line view of the editor control: numbered view lines, a
 // caret and a selection as (column, line) positions, its own scroll bars,
 // keyboard commands through the key table, margins, fonts and the print
-// metrics of a virtual printer, a 16-bit state word and events. Everything
+// metrics of the program's printer, a 16-bit state word and events. Everything
 // that touches the text is a virtual operation that the text view fills in;
 // here those raise EViewAbstractError.
 //
@@ -17,6 +17,7 @@
 
 #include <QBasicTimer>
 #include <QFont>
+#include <QPainter>
 #include <QRect>
 
 #include <functional>
@@ -128,15 +129,16 @@ public:
     void SetCursor(Qt::CursorShape Shape);
     std::string ColumnFormat = "PENARO_COLUMN_TEXT";
 
-    // --- print metrics (a fixed virtual printer) ---------------------------
+    // --- print metrics (the program's printer, platform/qt/Printer.h) -------
     int32_t LinesPerPage = 66, PrintLineHeight = 0;
     struct TMarginWidths { int32_t Left = 0, Top = 0, Right = 0, Bottom = 0; };
     TMarginWidths PrintMarginRect; // widths in printer pixels
+    // What the printer prints on, in its pixels.
+    int32_t PrinterPageWidth = 0, PrinterPageHeight = 0;
     double GetPrintMargin(int Index) const;
     void UpdatePrintMetrics();
-    static constexpr int PrinterDpi = 300;
-    static constexpr int PrinterPageWidth = 2550;  // Letter at 300 dpi
-    static constexpr int PrinterPageHeight = 3300;
+    // The painter on the printer's page between BeginPrint and EndPrint.
+    QPainter* PrinterCanvas() const { return PrinterCanvas_.get(); }
 
     // --- operations -------------------------------------------------------
     void SetLineHeight(int32_t Value);
@@ -211,7 +213,8 @@ public:
 
     // --- virtual operations -----------------------------------------------
     virtual void UndefinedKey();
-    virtual void BeginPrint();
+    // Begins the printer's document; its canvas takes the control's font.
+    virtual void BeginPrint(bool Wysiwyg);
     virtual int32_t ColumnToX(int32_t Col);
     virtual std::string CopyToHandle();
     virtual std::string CopyColumn();
@@ -238,7 +241,9 @@ public:
     virtual void VertScrolled();
     virtual void GetKeyHandler(int Index, TKeyHandler& Handler);
     virtual void PaintLines(int32_t Y, int32_t FirstLine, int32_t Count);
-    virtual void DrawLineText();
+    // Draws text line Line (lines that begin with a form feed not counted)
+    // at printer pixels (X, Y); Mode 1 draws only what is selected.
+    virtual void DrawLineText(int32_t X, int32_t Y, bool& PageBreakFollows, int Mode, int32_t Line);
     virtual void Clear();
     virtual int32_t GetCaretOffset();
     // A column block arrives with its left column first; pixel bounds an
@@ -272,7 +277,7 @@ protected:
     virtual TShiftState HeldKeys() const;
     // The pointer in client coordinates (the auto-scroll timer reads it).
     virtual QPoint PointerPos() const { return LastMousePos_; }
-    // The printer's line height for the shown font.
+    // The printer's line height for the control's font.
     virtual int32_t MeasurePrintLineHeight();
     // One tick of the auto-scroll timer: the selection follows the pointer
     // and the timer is set again for the pointer's distance.
@@ -316,6 +321,7 @@ private:
 
     Qt::CursorShape Cursor_ = Qt::IBeamCursor;
     QFont CanvasFont_;
+    std::unique_ptr<QPainter> PrinterCanvas_;
     bool CaretCreated_ = false;
     bool CaretBlinkOn_ = true;
     QRect CaretShown_;

@@ -3,10 +3,12 @@
 #include "editor/TextBuff/SearchBlock.h"
 #include "platform/qt/Beep.h"
 #include "platform/qt/IdleHook.h"
+#include "platform/qt/Printer.h"
 #include "platform/qt/QtTextMetrics.h"
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPrinter>
 
 #include <cmath>
 #include <cstdio>
@@ -16,24 +18,6 @@
 namespace velanu {
 
 namespace {
-
-// Draws text bytes as their Windows-1252 characters, each glyph at the x
-// the layout's widths give it; y is the row's top.
-class TPainterCanvas : public TTextCanvas {
-public:
-  TPainterCanvas(QPainter& P, TQtTextMetrics& Glyphs, int32_t Ascent)
-      : P_(P), Glyphs_(Glyphs), Ascent_(Ascent) {}
-  void TextOut(int32_t x, int32_t y, const char* chars, int32_t count,
-               const int32_t (&widths)[256]) override {
-    Glyphs_.DrawChars(P_, x, y + Ascent_, chars, count, widths);
-  }
-  void Mark(int32_t x, int32_t y, char mark) { Glyphs_.DrawChars(P_, x, y + Ascent_, &mark, 1, nullptr); }
-
-private:
-  QPainter& P_;
-  TQtTextMetrics& Glyphs_;
-  int32_t Ascent_;
-};
 
 // Lets the text store write into a standard stream.
 class TOStreamAdapter : public TStream {
@@ -61,6 +45,8 @@ TTextViewer::TTextViewer(QWidget* AOwner) : TLinesViewer(AOwner) {
   PageBreakFont.setWeight(QFont::Normal);
   PageBreakFont.setItalic(false);
   ScreenFont = std::make_unique<TQtTextMetrics>(ShownFont(), viewport());
+  PrinterFont = std::make_unique<TQtTextMetrics>(font(), &Printer());
+  connect(&TPrinterNotice::Instance(), &TPrinterNotice::Changed, this, [this] { PrinterChanged(); });
   SetCursor(Qt::IBeamCursor);
 }
 
@@ -79,6 +65,7 @@ void TTextViewer::SetBuffer(std::unique_ptr<TLinesBuffer> NewBuffer) {
   if (!Buffer)
     return;
   Buffer->SetCanvas(&Measures());
+  Buffer->SetPrinter(PrinterFont.get());
   Buffer->OnSearchStatus = [this](TLinesBuffer*, int32_t Done, bool& Cancelled) {
     BufferSearchStatus(Done, Cancelled);
   };
@@ -101,6 +88,8 @@ void TTextViewer::SetMetrics(std::unique_ptr<TCharMetrics> NewMetrics) {
 
 void TTextViewer::ApplyMetricsFont() {
   ScreenFont->SetFont(ShownFont());
+  // The page is not zoomed: the printer measures the control's own font.
+  PrinterFont->SetFont(font());
   if (FixedMetrics) {
     SetLineHeight(FixedMetrics->Height());
     AvgCharWidth = Max(1, FixedMetrics->AverageCharWidth());
@@ -146,11 +135,11 @@ void TTextViewer::SetMaxLineLength(int32_t N) {
       OnWrapModeChange(this);
     break;
   case opPrinter: {
-    // The virtual printer's text width, in screen pixels.
-    const double w = double(PrinterPageWidth - PrintMarginRect.Left - PrintMarginRect.Right) *
-                     logicalDpiX() / PrinterDpi;
-    WidestLine = Max(AvgCharWidth, int32_t(std::lround(w)));
-    Buffer->SetMaxWidth(WidestLine);
+    // The printer's text width in its own pixels, as the printer's widths
+    // measure lines; the widest line is that width on the screen.
+    const int32_t w = Max(1, PrinterPageWidth - PrintMarginRect.Left - PrintMarginRect.Right);
+    Buffer->SetMaxWidth(w);
+    WidestLine = int32_t(std::lround(double(w) / Buffer->GetActualCharWidth() * Buffer->GetAverageCharWidth()));
     break;
   }
   }
@@ -211,6 +200,11 @@ void TTextViewer::PaintLines(int32_t Y, int32_t FirstLine, int32_t Count) {
   if (!Buffer || !canvas)
     return;
   QPainter& p = *canvas;
+  if (PrinterCanvas()) {
+    // The text is laid out for the printer meanwhile; EndPrint repaints.
+    p.fillRect(viewport()->rect(), palette().brush(QPalette::Base));
+    return;
+  }
   int32_t w, n;
   LoadLine(FirstLine, w, n);
   const int32_t cw = ClientWidth();
@@ -224,7 +218,7 @@ void TTextViewer::PaintLines(int32_t Y, int32_t FirstLine, int32_t Count) {
 
   p.setFont(ShownFont());
   p.setPen(palette().color(QPalette::Text));
-  TPainterCanvas text(p, *ScreenFont, Measures().Ascent());
+  TGlyphCanvas text(p, *ScreenFont, Measures().Ascent());
   const int32_t x0 = LeftMargin - HorzOffset;
   const int32_t size = Buffer->Size();
   int32_t y = Y;
@@ -301,7 +295,7 @@ void TTextViewer::DrawPageBreak(QPainter& P, int32_t Y) {
 void TTextViewer::DrawLineEnd(QPainter& P, int32_t Y) {
   const int32_t x = LeftMargin + LinePixels - HorzOffset;
   if (ShowLineBreaks) {
-    TPainterCanvas text(P, *ScreenFont, Measures().Ascent());
+    TGlyphCanvas text(P, *ScreenFont, Measures().Ascent());
     if (IsLastLine() && LineOffset + LineLen >= Buffer->Size())
       text.Mark(x, Y, char(164));
     else if (LineOffset + LineLen != NextLineOffset)

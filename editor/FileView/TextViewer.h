@@ -116,6 +116,17 @@ public:
   void CopyToClipboard() override;
   std::string GetSelectionText() override;
 
+  // --- printing ---
+  // Begins the printer's document and lays the whole text out for the
+  // printer (Wysiwyg: in the printer's wrap mode); EndPrint puts the view's
+  // wrap mode and caret back and ends the document.
+  void BeginPrint(bool Wysiwyg) override;
+  void EndPrint() override;
+  void DrawLineText(int32_t X, int32_t Y, bool& PageBreakFollows, int Mode, int32_t Line) override;
+  // The printer's settings changed: print metrics, printer widths and the
+  // wrap are measured again.
+  void PrinterChanged();
+
   // Handlers bound to the text store.
   void BufferChanged(TTextBuffer* Sender);
   void BufferSearchStatus(int32_t Done, bool& Cancelled);
@@ -150,6 +161,8 @@ protected:
   // fixed metrics stand in for them.
   std::unique_ptr<TQtTextMetrics> ScreenFont;
   std::unique_ptr<TCharMetrics> FixedMetrics;
+  // The control's font on the printer: the printer's widths and glyphs.
+  std::unique_ptr<TQtTextMetrics> PrinterFont;
   // What the text store measures the screen with.
   TCharMetrics& Measures() const { return FixedMetrics ? *FixedMetrics : *ScreenFont; }
 

@@ -28,8 +28,9 @@ int32_t InsertClipText(TLinesBuffer& Text, const TClipText& Clip, int32_t Pos) {
   case TClipKind::None:
     return Pos;
   case TClipKind::Column:
-    return PasteColumnRows(
-        Text, Pos, SplitColumnRows(Clip.Bytes, Text.Canvas(), Text.Mode(), Text.MaxWidth()));
+    return PasteColumnRows(Text, Pos,
+                           SplitColumnRows(Clip.Bytes, Text.Canvas(), Text.Mode(), Text.MaxWidth(),
+                                           Text.Printer()));
   case TClipKind::Stream:
     break;
   }

@@ -223,7 +223,8 @@ bool TLinesBuffer::BuildWidthTables() {
 void TLinesBuffer::BuildTabWidths() {
   FDisplayTabWidth = std::max(1, FCanvas->TabWidth());
   FPrinterTabWidth = FPrinter ? std::max(1, FPrinter->TabWidth()) : FDisplayTabWidth;
-  FActualTabWidth = FMode == lbPrinter && FPrinter ? FPrinterTabWidth : FDisplayTabWidth;
+  // Tabs are measured on the device whose widths break the lines.
+  FActualTabWidth = FMeasuredOnPrinter ? FPrinterTabWidth : FDisplayTabWidth;
   FFontFlags |= ffTabs;
 }
 

@@ -73,4 +73,24 @@ private:
     std::vector<QPointF> runPositions_;
 };
 
+// Laid-out text drawn on a painter with the glyphs of one font: y is a
+// row's top, the baseline Ascent below it.
+class TGlyphCanvas : public TTextCanvas {
+public:
+    TGlyphCanvas(QPainter& Painter, TQtTextMetrics& Glyphs, int32_t Ascent)
+        : painter_(Painter), glyphs_(Glyphs), ascent_(Ascent) {}
+    void TextOut(int32_t x, int32_t y, const char* chars, int32_t count,
+                 const int32_t (&widths)[256]) override
+    {
+        glyphs_.DrawChars(painter_, x, y + ascent_, chars, count, widths);
+    }
+    // One character on its own (a line-end mark).
+    void Mark(int32_t x, int32_t y, char byte) { glyphs_.DrawChars(painter_, x, y + ascent_, &byte, 1, nullptr); }
+
+private:
+    QPainter& painter_;
+    TQtTextMetrics& glyphs_;
+    int32_t ascent_;
+};
+
 } // namespace velanu

@@ -1,4 +1,7 @@
 #include "TestView.h"
+#include "tests/support/PdfPrinter.h"
+
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -177,13 +180,17 @@ TEST(LinesViewer, MarginsAreClampedToTheClient)
 
 TEST(LinesViewer, PrintMetrics)
 {
+    QTemporaryDir dir;
+    TPdfPrinter letter((dir.path() + "/out.pdf").toStdString(), QPageSize::Letter, 300);
     TTestView v({"abc"});
     v.PrintHeight = 0;
     v.UpdatePrintMetrics();
     EXPECT_EQ(v.LinesPerPage, 66);
     v.PrintHeight = 50;
     v.UpdatePrintMetrics();
-    // a 300 dpi Letter page less 0.75 and 1 inch margins
+    // the printer's 300 dpi Letter page less 0.75 and 1 inch margins
+    EXPECT_EQ(v.PrinterPageWidth, 2550);
+    EXPECT_EQ(v.PrinterPageHeight, 3300);
     EXPECT_EQ(v.PrintMarginRect.Top, 225);
     EXPECT_EQ(v.PrintMarginRect.Bottom, 300);
     EXPECT_EQ(v.PrintMarginRect.Left, 150);

@@ -321,10 +321,12 @@ TEST(LinesBufferTest, PrinterWidthsBreakLinesScreenWidthsMeasureThem) {
 class TRecordingCanvas : public TTextCanvas {
 public:
   void TextOut(int32_t X, int32_t Y, const char* Chars, int32_t Count,
-               const int32_t (&)[256]) override {
+               const int32_t (&Widths)[256]) override {
     Calls.emplace_back(X, Y, std::string(Chars, static_cast<size_t>(Count)));
+    WidthOfA = Widths[static_cast<unsigned char>('a')];
   }
   std::vector<std::tuple<int32_t, int32_t, std::string>> Calls;
+  int32_t WidthOfA = 0; // of the table the last run was handed
 };
 
 TEST(LinesBufferTest, DrawPlacesRunsAtTheirTableWidths) {
@@ -347,6 +349,29 @@ TEST(LinesBufferTest, DrawPlacesRunsAtTheirTableWidths) {
       EXPECT_EQ(c.Calls, (decltype(c.Calls){{5, 7, "ab"}, {37, 7, "cdefg"}, {101, 7, "h"}}));
     }
   }
+}
+
+TEST(LinesBufferTest, PrinterDrawsAndBreaksTabsWithItsOwnWidths) {
+  // A screen wrap mode being printed: the output device is the printer.
+  TFixedMetrics screen(10, 80), printer(20, 160);
+  TWindowedLines b("ab\tc", 0);
+  b.SetCanvas(&screen);
+  b.SetPrinter(&printer);
+  b.SetOutputDevice(odPrinter);
+  TRecordingCanvas c;
+  b.Draw(c, 0, 0, 0, 4);
+  EXPECT_EQ(c.Calls, (decltype(c.Calls){{0, 0, "ab"}, {160, 0, "c"}}));
+  EXPECT_EQ(c.WidthOfA, 20);
+  // "ab" and the tab reach 160 printer pixels; "c" no longer fits in 170.
+  b.SetMaxWidth(170);
+  int32_t pos = 0, width = 0, count = 0;
+  b.NextLine(pos, width, count);
+  EXPECT_EQ(count, 3);
+  b.SetOutputDevice(odDisplay);
+  TRecordingCanvas screenCanvas;
+  b.Draw(screenCanvas, 0, 0, 0, 4);
+  EXPECT_EQ(screenCanvas.Calls, (decltype(c.Calls){{0, 0, "ab"}, {80, 0, "c"}}));
+  EXPECT_EQ(screenCanvas.WidthOfA, 10);
 }
 
 TEST(LinesBufferTest, PageBreaksAndText) {
