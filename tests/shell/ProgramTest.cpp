@@ -202,6 +202,31 @@ TEST_F(ProgramTest, EditMenuAndOptionsWorkOnTheActiveEditor)
     for (TEditForm* e : f.Children()) EXPECT_EQ(e->Editor->font().pointSize(), 14);
 }
 
+TEST_F(ProgramTest, CtrlDelDeletesToTheLineEndInAnEditingWindow)
+{
+    const std::string index = root_ + "/index.htm";
+    project({index});
+    start();
+    TEditForm* home = childFor(index);
+    ASSERT_NE(home, nullptr);
+    typeInto(home, "");
+    home->Editor->GotoOffset(11, true); // "<BO|DY>Home</BODY>" on the second line
+    QTest::keyClick(home->Editor, Qt::Key_Delete, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(home->Editor->GetSelText(), "");
+    home->Editor->SelectAll();
+    EXPECT_EQ(home->Editor->GetSelText(), "<HTML>\r\n<BO\r\n</HTML>\r\n");
+    // The control's own key for it, the quick key then D, runs nothing: D
+    // is typed.
+    home->Editor->ResetSelection(TPoint{2, 0});
+    home->Editor->GotoOffset(2, true);
+    QTest::keyClick(home->Editor, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(home->Editor, Qt::Key_D);
+    settle();
+    home->Editor->SelectAll();
+    EXPECT_EQ(home->Editor->GetSelText(), "<HdTML>\r\n<BO\r\n</HTML>\r\n");
+}
+
 TEST_F(ProgramTest, CaretPanelAndInsertPanelFollowTheFocusedEditor)
 {
     TFrameForm& f = start();

@@ -112,6 +112,54 @@ TEST_F(BigEditorTest, KeysTypeAndEditThroughTheKeyTable) {
   EXPECT_EQ(Text(), "hello\r\nWor");
 }
 
+// Every editing key of the default table, pressed as the user presses it.
+TEST_F(BigEditorTest, EditingKeysOfTheDefaultTable) {
+  using KeySequence = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+  const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier,
+                              shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+  const struct {
+    const char* Name;
+    const char* Text;
+    int32_t From, To;  // a selection when they differ, else the caret
+    KeySequence Keys;
+    const char* Expected;
+    int32_t Caret;
+  } cases[] = {
+      {"17 Backspace", "ab\r\ncd", 4, 4, {{Qt::Key_Backspace, none}}, "abcd", 2},
+      {"18 Insert, then typing overwrites", "abcd", 1, 1, {{Qt::Key_Insert, none}, {Qt::Key_X, none}},
+       "axcd", 2},
+      {"19 Enter", "abcd", 2, 2, {{Qt::Key_Return, none}}, "ab\r\ncd", 4},
+      {"20 Ctrl+Y", "one\r\ntwo\r\nthree", 6, 6, {{Qt::Key_Y, ctrl}}, "one\r\nthree", 5},
+      {"21 Delete", "ab\r\ncd", 2, 2, {{Qt::Key_Delete, none}}, "abcd", 2},
+      {"22 Ctrl+T", "alpha beta gamma", 8, 8, {{Qt::Key_T, ctrl}}, "alpha  gamma", 6},
+      {"23 Ctrl+X", "one two", 0, 4, {{Qt::Key_X, ctrl}}, "two", 0},
+      {"24 Shift+Delete", "one two", 0, 4, {{Qt::Key_Delete, shift}}, "two", 0},
+      {"23, 25 Ctrl+X, Ctrl+V elsewhere", "one two", 0, 4,
+       {{Qt::Key_X, ctrl}, {Qt::Key_End, none}, {Qt::Key_V, ctrl}}, "twoone ", 7},
+      {"24, 26 Shift+Delete, Shift+Insert", "one two", 0, 4,
+       {{Qt::Key_Delete, shift}, {Qt::Key_End, none}, {Qt::Key_Insert, shift}}, "twoone ", 7},
+      {"27 Ctrl+Q, D", "abc def\r\nx", 3, 3, {{Qt::Key_Q, ctrl}, {Qt::Key_D, none}}, "abc\r\nx", 3},
+      {"28 Ctrl+Q, S", "abc def\r\nx", 3, 3, {{Qt::Key_Q, ctrl}, {Qt::Key_S, none}}, " def\r\nx", 0},
+      {"29 Alt+Backspace", "abc", 3, 3, {{Qt::Key_X, none}, {Qt::Key_Backspace, alt}}, "abc", 3},
+      {"30 Ctrl+R", "abc", 3, 3,
+       {{Qt::Key_X, none}, {Qt::Key_Backspace, alt}, {Qt::Key_R, ctrl}}, "abcx", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(c.Text);
+    Ed->setFocus();
+    if (c.From != c.To)
+      Select(c.From, c.To);
+    else
+      Ed->GotoOffset(c.From, false);
+    for (const auto& [key, mods] : c.Keys)
+      QTest::keyClick(Ed.get(), key, mods);
+    EXPECT_EQ(Text(), c.Expected);
+    EXPECT_EQ(Caret(), c.Caret);
+  }
+  EXPECT_EQ(Beeps, 0);
+}
+
 TEST_F(BigEditorTest, NewLineInOverwriteModeKeepsTheRestOfTheLine) {
   Open("abcd");
   Ed->SetInsertOn(false);

@@ -272,6 +272,21 @@ TEST_F(Caret, GrowingTheWindowReturnsToTheStart)
     EXPECT_EQ(v->TopLine, 0);
     EXPECT_EQ(v->CaretLine, 30);
     ExpectInvariant();
+
+    // Sideways too: once the whole width fits, the view is back at x 0 and
+    // the caret keeps its place in the text.
+    Make({std::string(100, 'x')}, 400, 160);
+    ASSERT_TRUE(v->HorzScrollBar->Visible());
+    Put(90, 0);
+    const int32_t x = v->HorzOffset + v->CaretX;
+    ASSERT_EQ(x, 90 * TTestView::CW);
+    ASSERT_GT(v->HorzOffset, 0);
+    v->resize(1200, 160);
+    QApplication::processEvents();
+    EXPECT_FALSE(v->HorzScrollBar->Visible());
+    EXPECT_EQ(v->HorzOffset, 0);
+    EXPECT_EQ(v->CaretX, x);
+    EXPECT_EQ(v->CaretCol, 90);
 }
 
 TEST_F(Caret, ThumbDragMovesTheCaretLineAndKeepsItsColumnInsideTheLine)

@@ -149,13 +149,18 @@ TEST(LinesViewer, TinyWindowPageMovesGoTheRightWay)
 {
     std::vector<std::string> lines(40, "line");
     auto v = ShownView(lines, 400, 5);
+    ASSERT_EQ(v->VisibleLines, 1);
     v->GotoLine(10);
+    // A page of one row moves by VisibleLines - 1 rows: the caret stays,
+    // and never goes the wrong way.
     v->PageDown();
-    EXPECT_GE(v->CaretLine, 10);
+    EXPECT_EQ(v->CaretLine, 10);
+    EXPECT_EQ(v->TopLine, 10);
     EXPECT_EQ(v->CaretRow, 0);
     v->PageUp();
-    EXPECT_LE(v->CaretLine, 10);
-    EXPECT_EQ(v->CaretLine, v->TopLine + v->CaretRow);
+    EXPECT_EQ(v->CaretLine, 10);
+    EXPECT_EQ(v->TopLine, 10);
+    EXPECT_EQ(v->CaretRow, 0);
 }
 
 TEST(LinesViewer, MarginsAreClampedToTheClient)

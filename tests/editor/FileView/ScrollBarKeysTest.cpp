@@ -132,7 +132,7 @@ TEST(WinScrollBar, LimitChanges)
     bar.SetLimit(5); // fits in the page: hidden, back to the start, owner told
     EXPECT_FALSE(bar.Visible());
     EXPECT_FALSE(host.shown);
-    EXPECT_LE(bar.Position(), 0); // the page rule has no lower bound
+    EXPECT_EQ(bar.Position(), -4); // the page rule (5 - 10 + 1) has no lower bound
     EXPECT_EQ(host.pos, 0);
     EXPECT_EQ(scrolls, 1);
     bar.SetLimit(3); // still hidden at 0: told again

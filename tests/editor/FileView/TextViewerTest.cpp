@@ -104,23 +104,40 @@ TEST_F(TextViewerTest, MiddleLinesOfAStreamSelectionInvertToTheirTextWidth) {
 }
 
 TEST_F(TextViewerTest, LineEndMarksShowHardBreaksAndTheTextsEndOnly) {
-  // Whether a mark is drawn in the 10-pixel cell after a row's text.
-  auto marked = [this](int Row, int Chars) {
-    const QImage shot = Shot();
-    int dark = 0;
-    for (int x = Chars * 10; x < Chars * 10 + 10; ++x)
-      for (int y = Row * 16; y < Row * 16 + 16; ++y)
-        dark += Dark(shot, x, y);
-    return dark > 0;
+  // What is drawn in the cell after a row's text: the painted pixels cut to
+  // their bounding box (empty when nothing is drawn), so that a mark can be
+  // compared with the same character drawn as text elsewhere.
+  auto glyph = [this](int Row, int Chars) {
+    const QImage cell = Shot().copy(Chars * 10, Row * 16, 14, 16);
+    QRect box;
+    for (int y = 0; y < cell.height(); ++y)
+      for (int x = 0; x < cell.width(); ++x)
+        if (qGray(cell.pixel(x, y)) < 250)
+          box |= QRect(x, y, 1, 1);
+    return box.isEmpty() ? QImage() : cell.copy(box);
   };
+  // The two marks as characters of a row of their own (row 1, away from
+  // the caret), with the marks off.
+  auto drawn = [&](char Ch) {
+    Open(std::string("x\n") + Ch);
+    View->viewport()->repaint();
+    return glyph(1, 0);
+  };
+  const QImage pilcrow = drawn('\xB6'), currency = drawn('\xA4');
+  ASSERT_FALSE(pilcrow.isNull());
+  ASSERT_FALSE(currency.isNull());
+  ASSERT_NE(pilcrow, currency);
+
+  enum Mark { None, Break, End };
   struct {
     const char* Text;
     TWrapModes Wrap;
-    std::vector<std::pair<int, int>> Marked, Unmarked; // (row, characters)
+    std::vector<std::tuple<int, int, Mark>> Cells; // row, characters before, mark
   } cases[] = {
-      {"ab", opNone, {{0, 2}}, {}},                      // end of text
-      {"ab\r\n", opNone, {{0, 2}, {1, 0}}, {}},          // break, then the end
-      {"abcdef", opAbsoluteWrap, {{1, 3}}, {{0, 3}}},    // none at the wrap
+      {"ab", opNone, {{0, 2, End}}},
+      {"ab\r\n", opNone, {{0, 2, Break}, {1, 0, End}}},
+      {"ab\ncd", opNone, {{0, 2, Break}, {1, 2, End}}},
+      {"abcdef", opAbsoluteWrap, {{0, 3, None}, {1, 3, End}}}, // none at the wrap
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -129,14 +146,60 @@ TEST_F(TextViewerTest, LineEndMarksShowHardBreaksAndTheTextsEndOnly) {
       View->SetMaxLineLength(3);
     View->SetShowLineBreaks(true);
     View->viewport()->repaint();
-    for (auto [row, chars] : c.Marked)
-      EXPECT_TRUE(marked(row, chars)) << row;
-    for (auto [row, chars] : c.Unmarked)
-      EXPECT_FALSE(marked(row, chars)) << row;
+    for (auto [row, chars, mark] : c.Cells) {
+      SCOPED_TRACE(::testing::Message() << "row " << row);
+      const QImage seen = glyph(row, chars);
+      if (mark == None)
+        EXPECT_TRUE(seen.isNull());
+      else
+        EXPECT_EQ(seen, mark == Break ? pilcrow : currency);
+    }
     View->SetShowLineBreaks(false);
     View->viewport()->repaint();
-    for (auto [row, chars] : c.Marked)
-      EXPECT_FALSE(marked(row, chars)) << row;
+    for (auto [row, chars, mark] : c.Cells)
+      EXPECT_TRUE(glyph(row, chars).isNull()) << row;
+  }
+}
+
+TEST_F(TextViewerTest, SoftPageBreaksShowByTheDisplayMode) {
+  // Dark pixels along the top of a row, right of its short text.
+  auto ruled = [this](int Row) {
+    const QImage shot = Shot();
+    int dark = 0;
+    for (int x = 150; x < shot.width(); ++x)
+      dark += Dark(shot, x, Row * 16);
+    return dark;
+  };
+  const struct {
+    TPageBreakDisplayModes Mode;
+    TWrapModes Wrap;
+    bool Shown;
+  } cases[] = {
+      {pbNever, opNone, false},     {pbAlways, opNone, true},     {pbWYSIWYG, opNone, false},
+      {pbNever, opPrinter, false},  {pbAlways, opPrinter, true},  {pbWYSIWYG, opPrinter, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << int(c.Mode) << ", wrap " << int(c.Wrap));
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+      text += "line " + std::to_string(i) + "\r\n";
+    Open(text, c.Wrap);
+    FormatAll();
+    const int32_t page = View->LinesPerPage;
+    ASSERT_GT(page, 10);
+    ASSERT_LT(page, 190);
+    View->GotoLine(page + 3); // the page's first line (counted) on a row of its own
+    const int row = page - View->TopLine;
+    ASSERT_GT(row, 0);
+    View->SetShowPageBreaks(c.Mode);
+    View->viewport()->repaint();
+    // A dotted line: about every other pixel.
+    if (c.Shown)
+      EXPECT_GT(ruled(row), 60);
+    else
+      EXPECT_EQ(ruled(row), 0);
+    EXPECT_EQ(ruled(row - 1), 0);
+    EXPECT_EQ(ruled(row + 1), 0);
   }
 }
 
@@ -183,6 +246,44 @@ TEST_F(TextViewerTest, SavesInParagraphAndLineBreakModes) {
   View->SaveToFile(name);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(ReadFile(name), "ab\r\ncd\r\nabcde\r\nfghij\r\nkl");
+  EXPECT_FALSE(View->State & stBusy);
+}
+
+TEST_F(TextViewerTest, SelectionIsSavedByteForByte) {
+  const std::string text = std::string("ab\xE9\0\xFF\r\ncdefgh\r\nxy", 17);
+  Open(text);
+  const std::string name = Dir.filePath("part.htm").toStdString();
+  auto select = [this](TPoint A, TPoint B, TSelModes Mode) {
+    View->GotoLine(B.Y);
+    View->GotoColumn(B.X);
+    View->SelMode = selNone;
+    View->SetSelection(A, B, Mode);
+  };
+  std::ofstream(name) << "an older and longer file";
+
+  select({1, 0}, {2, 1}, selStream);
+  View->SaveSelectionToFile(name);
+  EXPECT_EQ(ReadFile(name), std::string("b\xE9\0\xFF\r\ncd", 8));
+
+  // A column block goes out as its rows, each ending in CR LF.
+  select({1, 0}, {3, 1}, selColumn);
+  View->SaveSelectionToFile(name);
+  EXPECT_EQ(ReadFile(name), "b\xE9\r\nde\r\n");
+  EXPECT_FALSE(View->State & stBusy);
+
+  const std::string other = Dir.filePath("none.htm").toStdString();
+  View->SetSelection(TPoint{}, TPoint{}, selNone);
+  try {
+    View->SaveSelectionToFile(other);
+    ADD_FAILURE() << "saved without a selection";
+  } catch (const EUserError& e) {
+    EXPECT_STREQ(e.what(), "no text selected");
+  }
+  EXPECT_FALSE(std::filesystem::exists(other));
+
+  // A file that cannot be made: the error passes on and busy mode ends.
+  select({1, 0}, {2, 1}, selStream);
+  EXPECT_THROW(View->SaveSelectionToFile(Dir.filePath("missing/part.htm").toStdString()), EFCreateError);
   EXPECT_FALSE(View->State & stBusy);
 }
 
