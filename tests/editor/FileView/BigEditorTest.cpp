@@ -337,12 +337,13 @@ TEST_F(BigEditorTest, TypingKeepsTheCountAndRewrapsWhereLinesChange) {
   EXPECT_EQ(Caret(), caret);
 }
 
-TEST_F(BigEditorTest, UndoAndRedoWithNothingToDoBeepAndKeepTheCaret) {
+TEST_F(BigEditorTest, UndoRedoAndCutWithNothingToDoBeepAndKeepTheCaret) {
   Open("abc\r\ndef");
   Ed->GotoOffset(6, false);
   Ed->Undo();
   Ed->Redo();
-  EXPECT_EQ(Beeps, 2);
+  Ed->CutToClipboard();
+  EXPECT_EQ(Beeps, 3);
   EXPECT_EQ(Caret(), 6);
   EXPECT_EQ(Text(), "abc\r\ndef");
 }
