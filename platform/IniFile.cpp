@@ -41,6 +41,11 @@ std::string lowered(std::string_view s)
     return out;
 }
 
+bool sameKey(std::string_view a, std::string_view b, KeyMatch match)
+{
+    return match == KeyMatch::Exact ? a == b : iequal(a, b);
+}
+
 bool isQuote(char c) { return c == '"' || c == '\''; }
 
 bool enclosedInQuotes(std::string_view s)
@@ -139,11 +144,11 @@ size_t IniDocument::findSection(std::string_view name) const
     return npos;
 }
 
-size_t IniDocument::findKey(std::string_view section, std::string_view key) const
+size_t IniDocument::findKey(std::string_view section, std::string_view key, KeyMatch match) const
 {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
-        if (l.kind == Kind::Key && l.section != npos && iequal(l.name, key) &&
+        if (l.kind == Kind::Key && l.section != npos && sameKey(l.name, key, match) &&
             iequal(lines_[l.section].name, section))
             return i;
     }
@@ -172,13 +177,13 @@ void IniDocument::forEachKey(const std::function<void(std::string_view, std::str
         if (l.kind == Kind::Key && l.section != npos) visit(lines_[l.section].name, l.name, l.value);
 }
 
-std::vector<std::string> IniDocument::keys(std::string_view section) const
+std::vector<std::string> IniDocument::keys(std::string_view section, KeyMatch match) const
 {
     std::vector<std::string> out;
     std::unordered_set<std::string> seen;
     for (const Line& l : lines_) {
         if (l.kind == Kind::Key && l.section != npos && iequal(lines_[l.section].name, section) &&
-            seen.insert(lowered(l.name)).second)
+            seen.insert(match == KeyMatch::Exact ? l.name : lowered(l.name)).second)
             out.push_back(l.name);
     }
     return out;
@@ -222,12 +227,13 @@ void IniDocument::terminateLast()
     if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
 }
 
-bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value)
+bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value,
+                      KeyMatch match)
 {
     if (!IniFile::storableSection(section) || !IniFile::storableKey(key) ||
         !IniFile::storableValue(value))
         return false;
-    size_t i = findKey(section, key);
+    size_t i = findKey(section, key, match);
     if (i != npos) {
         Line& l = lines_[i];
         // The key keeps its spelling and its line end.
@@ -291,12 +297,17 @@ bool IniDocument::replaceSection(std::string_view section,
 
     size_t header = findSection(section);
     if (header == npos) {
-        for (const auto& [k, v] : entries) set(section, k, v);
-        if (entries.empty()) {
-            terminateLast();
-            lines_.push_back(sectionLine(section));
-            renumber();
+        // A new section at the end, its keys as given: none of them is
+        // looked up, so names that differ only in case stay apart.
+        terminateLast();
+        if (!entries.empty() && !lines_.empty() && !trim(lines_.back().raw).empty()) {
+            Line blank;
+            blank.eol = "\r\n";
+            lines_.push_back(blank);
         }
+        lines_.push_back(sectionLine(section));
+        for (const auto& [k, v] : entries) lines_.push_back(keyLine(k, v, 0));
+        renumber();
         return true;
     }
     // Keep the first occurrence's header (and its comments) in place; drop
@@ -380,7 +391,9 @@ std::optional<int> IniFile::parseInteger(std::string_view text)
 IniDocument IniFile::load() const
 {
     IniDocument doc;
-    int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the file's place is refused below
+    // instead of waiting for a writer.
+    int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return doc;
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -425,9 +438,9 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-std::vector<std::string> IniFile::ReadSection(std::string_view section) const
+std::vector<std::string> IniFile::ReadSection(std::string_view section, KeyMatch match) const
 {
-    return load().keys(section);
+    return load().keys(section, match);
 }
 
 std::vector<std::string> IniFile::ReadSections() const { return load().sections(); }

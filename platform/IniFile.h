@@ -5,7 +5,9 @@
 //
 //  - Section and key names are found without regard to (ASCII) case; the
 //    first section and the first key of a name win, later duplicates are
-//    shadowed but kept.
+//    shadowed but kept. A list whose keys are file names, written only by
+//    this program, asks for its keys to be matched exactly (KeyMatch::Exact):
+//    Linux tells Index.htm from index.htm.
 //  - A write changes the one line it concerns and leaves every other byte of
 //    the file as it was; a new key goes after the last key of its section, a
 //    new section at the end of the file. Written lines end in CR LF; CR LF and
@@ -34,6 +36,9 @@
 
 namespace velanu {
 
+// How the key names of a section are told apart.
+enum class KeyMatch { IgnoreCase, Exact };
+
 // The parsed text of one INI file, kept line by line so that it is written
 // back byte for byte where nothing changed.
 class IniDocument {
@@ -47,7 +52,8 @@ public:
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     // Key names of a section (of every section of that name) in file order,
     // without duplicates.
-    std::vector<std::string> keys(std::string_view section) const;
+    std::vector<std::string> keys(std::string_view section,
+                                  KeyMatch match = KeyMatch::IgnoreCase) const;
     std::vector<std::string> sections() const;
     bool hasSection(std::string_view section) const;
     // Every key line in file order with the name of its section (lines
@@ -58,7 +64,8 @@ public:
 
     // False, changing nothing, when the name or value cannot be stored
     // (see IniFile::storableKey and storableValue).
-    bool set(std::string_view section, std::string_view key, std::string_view value);
+    bool set(std::string_view section, std::string_view key, std::string_view value,
+             KeyMatch match = KeyMatch::IgnoreCase);
     void eraseSection(std::string_view section);   // every section of that name
     void eraseKey(std::string_view section, std::string_view key);  // every line of that key
     // Replaces the section's keys by these, in this order, in the place of
@@ -82,7 +89,8 @@ private:
     static Line keyLine(std::string_view key, std::string_view value, size_t section);
     static Line sectionLine(std::string_view name);
     size_t findSection(std::string_view name) const;
-    size_t findKey(std::string_view section, std::string_view key) const;
+    size_t findKey(std::string_view section, std::string_view key,
+                   KeyMatch match = KeyMatch::IgnoreCase) const;
     size_t sectionEnd(size_t header) const;  // after its last key line
     void renumber();
     void terminateLast();
@@ -105,7 +113,8 @@ public:
     int ReadInteger(std::string_view section, std::string_view key, int def) const;
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
     // Key names of a section in file order.
-    std::vector<std::string> ReadSection(std::string_view section) const;
+    std::vector<std::string> ReadSection(std::string_view section,
+                                         KeyMatch match = KeyMatch::IgnoreCase) const;
     std::vector<std::string> ReadSections() const;
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;

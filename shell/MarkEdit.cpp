@@ -185,7 +185,9 @@ void TMarkEditForm::OpenButtonClick()
 {
     tree_->clear();
     Store.clear();
-    TUserTagMenus menus = ReadUserTags(FileName());
+    std::string refused;
+    TUserTagMenus menus = ReadUserTags(FileName(), &refused);
+    if (!refused.empty()) prompter().MessageDlg(refused, mtError, mbOK);
     Store = std::move(menus.Store);
     addNodes(tree_, nullptr, menus.Tree);
     Modified = false;

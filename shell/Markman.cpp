@@ -10,12 +10,16 @@
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velanu {
 
@@ -23,6 +27,25 @@ namespace {
 const char* const kPlacementFile = "TAGSMAN.INI";
 const char* const kViewer = "TagViewer";
 const char* const kEditor = "TagEditor";
+
+// The screen area a window placed at At may use. A placement read from
+// TAGSMAN.INI may be stale, or hostile: no window may be sized past the
+// screen or put out of reach.
+QRect areaAt(QPoint at)
+{
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(at, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+// Where a window of this size goes so that all of it, or as much as fits,
+// is in the area.
+QPoint keptIn(const QRect& area, QPoint at, QSize size)
+{
+    size = size.boundedTo(area.size());
+    return {std::clamp(at.x(), area.left(), area.left() + area.width() - size.width()),
+            std::clamp(at.y(), area.top(), area.top() + area.height() - size.height())};
+}
 
 bool isWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
 {
@@ -160,10 +183,16 @@ void TMarkForm::FormShow()
 {
     if (!FirstShow) return;
     const IniFile ini(PlacementFileName());
-    move(ini.ReadInteger(kViewer, "OFFSETX", 1), ini.ReadInteger(kViewer, "OFFSETY", 100));
-    resize(ini.ReadInteger(kViewer, "Width", 180), ini.ReadInteger(kViewer, "Height", 260));
-    MarkEditForm->move(ini.ReadInteger(kEditor, "OFFSETX", 300),
-                       ini.ReadInteger(kEditor, "OFFSETY", 1));
+    const QPoint at(ini.ReadInteger(kViewer, "OFFSETX", 1), ini.ReadInteger(kViewer, "OFFSETY", 100));
+    const QRect area = areaAt(at);
+    // The file holds the inner size, the screen takes the frame as well.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize size = QSize(ini.ReadInteger(kViewer, "Width", 180),
+                             ini.ReadInteger(kViewer, "Height", 260)).boundedTo(area.size() - frame);
+    resize(size);
+    move(keptIn(area, at, size + frame));
+    const QPoint editorAt(ini.ReadInteger(kEditor, "OFFSETX", 300), ini.ReadInteger(kEditor, "OFFSETY", 1));
+    MarkEditForm->move(keptIn(areaAt(editorAt), editorAt, MarkEditForm->sizeHint()));
     MarkEditForm->OpenButtonClick();
     if (TreeView1->topLevelItemCount() == 0) {
         MarkEditForm->InsertButton->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsDir.h"
+#include "platform/qt/FileNames.h"
 #include "shell/MDIFrame.h"
 #include "shell/model/ConfigFile.h"
 #include "shell/model/Prodata.h"
@@ -301,8 +302,9 @@ void TInstallForm::Show(TPage page) { Notebook->setCurrentIndex(int(page)); }
 
 void TInstallForm::SetRoot(const std::string& root)
 {
-    HomepageDirLabel->setText(q(root));
-    HomepageDirLabel2->setText(q(root));
+    root_ = root;
+    HomepageDirLabel->setText(ShownName(root));
+    HomepageDirLabel2->setText(ShownName(root));
 }
 
 void TInstallForm::NextButtonClick()
@@ -384,7 +386,7 @@ void TInstallForm::BrowserButtonClick(QObject* sender)
 
 void TInstallForm::HomepageDirBtnClick()
 {
-    std::optional<std::string> folder = ChooseDefaultDir(this, native(HomepageDirLabel->text()));
+    std::optional<std::string> folder = ChooseDefaultDir(this, root_);
     if (folder && !folder->empty()) SetRoot(*folder);
 }
 
@@ -423,7 +425,7 @@ void TInstallForm::dropEvent(QDropEvent* event)
 {
     std::vector<std::string> names;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) names.push_back(native(url.toLocalFile()));
+        if (url.isLocalFile()) names.push_back(LocalFileBytes(url));
     DropFiles(names);
     event->acceptProposedAction();
 }
@@ -431,7 +433,7 @@ void TInstallForm::dropEvent(QDropEvent* event)
 void TInstallForm::DropFiles(const std::vector<std::string>& names)
 {
     TBasicProject root;
-    root.SetRootDir(native(HomepageDirLabel->text()));
+    root.SetRootDir(root_);
     for (const std::string& name : names) {
         // The first name outside the root ends the drop.
         if (!root.PosInRoot(name)) break;
@@ -440,16 +442,14 @@ void TInstallForm::DropFiles(const std::vector<std::string>& names)
         // A name the list file cannot hold as a key is left out.
         if (!UnstorableNameReason(rel).empty()) continue;
         std::replace(rel.begin(), rel.end(), '/', '\\');
-        const QString entry = q(rel);
-        if (ListBox1->findItems(entry, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
-            ListBox1->addItem(entry);
+        if (FindName(ListBox1, rel) < 0) AddName(ListBox1, rel);
     }
 }
 
 std::vector<std::string> TInstallForm::Collected() const
 {
     std::vector<std::string> out;
-    for (int i = 0; i < ListBox1->count(); ++i) out.push_back(native(ListBox1->item(i)->text()));
+    for (int i = 0; i < ListBox1->count(); ++i) out.push_back(NameOf(ListBox1->item(i)));
     return out;
 }
 
@@ -475,7 +475,7 @@ bool TInstallForm::WriteSettings()
         ok = ok && doc.set(Browsers, "Mosaic", program(MosaicLabel));
         ok = ok && doc.set(Browsers, "Explorer", program(ExplorerLabel));
         ok = ok && doc.set(project, "Name", text(ProjectNameEdit));
-        ok = ok && doc.set(project, "Root", native(HomepageDirLabel->text()));
+        ok = ok && doc.set(project, "Root", root_);
         ok = ok && doc.set(project, "Email", text(EmailEdit));
         ok = ok && doc.set(project, "FTPAddress", text(DomainEdit));
         ok = ok && doc.set(project, "FTPDirectory", text(UploadEdit));
@@ -498,7 +498,7 @@ bool TInstallForm::WriteSettings()
     IniFile p1(lists);
     if (!p1.Update([&](IniDocument& doc) {
             for (const std::string& n : names)
-                if (!doc.set(projectkeys::AllHTML, n, "")) return false;
+                if (!doc.set(projectkeys::AllHTML, n, "", KeyMatch::Exact)) return false;
             return true;
         })) {
         prompter().MessageDlg("Could not write " + lists + ".", mtError, mbOK);

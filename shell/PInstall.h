@@ -90,6 +90,7 @@ private:
     bool WriteSettings();
 
     TInstallPlaces places_;
+    std::string root_;   // the chosen root folder, as its bytes
     std::string browserFolder_ = "/usr/bin";
 };
 

@@ -3,6 +3,7 @@
 #include "shell/MDIFrame.h"
 #include "shell/model/Prodata.h"
 #include "platform/IniFile.h"
+#include "platform/qt/FileNames.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -71,18 +72,18 @@ void TSelectFileForm::Fill(const std::vector<std::string>& entries)
 
 void TSelectFileForm::AddEntry(const std::string& entry)
 {
-    const QString text = QString::fromStdString(entry);
+    const QString text = ShownName(entry);
     int row = 0;
     while (row < ListBox1->count() &&
            QString::compare(ListBox1->item(row)->text(), text, Qt::CaseInsensitive) <= 0)
         ++row;
-    ListBox1->insertItem(row, text);
+    InsertName(ListBox1, row, entry);
 }
 
 std::vector<std::string> TSelectFileForm::Entries() const
 {
     std::vector<std::string> out;
-    for (int i = 0; i < ListBox1->count(); ++i) out.push_back(ListBox1->item(i)->text().toStdString());
+    for (int i = 0; i < ListBox1->count(); ++i) out.push_back(NameOf(ListBox1->item(i)));
     return out;
 }
 
@@ -94,15 +95,14 @@ void TSelectFileForm::SetMultiSelect(bool on)
 
 std::string TSelectFileForm::CurrentEntry() const
 {
-    QListWidgetItem* item = ListBox1->currentItem();
-    return item ? item->text().toStdString() : std::string();
+    return NameOf(ListBox1->currentItem());
 }
 
 std::vector<std::string> TSelectFileForm::MarkedEntries() const
 {
     std::vector<std::string> out;
     for (int i = 0; i < ListBox1->count(); ++i)
-        if (ListBox1->item(i)->isSelected()) out.push_back(ListBox1->item(i)->text().toStdString());
+        if (ListBox1->item(i)->isSelected()) out.push_back(NameOf(ListBox1->item(i)));
     return out;
 }
 
@@ -133,7 +133,7 @@ void TSelectFileForm::RemoveFile()
 {
     QListWidgetItem* item = ListBox1->currentItem();
     if (!item) return;
-    const std::string entry = item->text().toStdString();
+    const std::string entry = NameOf(item);
     TRootDir& project = *frame_.Project;
     // The file's window answers its save question first: Cancel there keeps
     // the window, the file and the lists as they were. A save on the way out
@@ -171,7 +171,7 @@ void TSelectFileForm::dropEvent(QDropEvent* event)
 {
     std::vector<std::string> names;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) names.push_back(url.toLocalFile().toStdString());
+        if (url.isLocalFile()) names.push_back(LocalFileBytes(url));
     DropFiles(names);
     event->acceptProposedAction();
 }
@@ -182,9 +182,8 @@ void TSelectFileForm::DropFiles(const std::vector<std::string>& names)
     IniFile lists(project.GetProjectIniName());
     for (std::string name : names) {
         if (!project.MakeRootRelative(name)) return;
-        lists.WriteString(projectkeys::AllHTML, name, "");
-        const std::vector<std::string> listed = Entries();
-        if (std::find(listed.begin(), listed.end(), name) == listed.end()) AddEntry(name);
+        lists.Update([&](IniDocument& d) { return d.set(projectkeys::AllHTML, name, "", KeyMatch::Exact); });
+        if (FindName(ListBox1, name) < 0) AddEntry(name);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "shell/MDIEdit.h"
 #include "shell/MDIFrame.h"
 #include "platform/Prompter.h"
+#include "platform/RegularFile.h"
+#include "platform/qt/FileNames.h"
 #include "tags/Tags.h"
 
 #include <QDropEvent>
@@ -12,8 +14,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -25,7 +25,7 @@ const char* const kOnlyUrl =
     "Sorry, only an URL will be accepted.Use File| Open Project File for dropping other files.";
 
 // A shortcut is a few lines; anything past this is not read.
-constexpr std::streamsize kReadLimit = 64 * 1024;
+constexpr size_t kReadLimit = 64 * 1024;
 
 std::string lower(std::string s)
 {
@@ -59,12 +59,12 @@ bool IsShortcutName(const std::string& fileName)
 
 std::string ReadInternetShortcut(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read " + fileName + ": " + std::strerror(errno));
-    std::string bytes(size_t(kReadLimit), '\0');
-    in.read(bytes.data(), kReadLimit);
-    if (in.bad()) throw std::runtime_error("Cannot read " + fileName + ": " + std::strerror(errno));
-    bytes.resize(size_t(in.gcount()));
+    // Only a regular file is read: a FIFO named like a shortcut would wait
+    // for a writer and freeze every window.
+    std::string bytes;
+    const FileReadStatus status = ReadRegularFile(fileName, bytes, kReadLimit);
+    if (status != FileReadStatus::Ok)
+        throw std::runtime_error(FileReadMessage(fileName, status, errno));
     // Ctrl+Z ends a text file.
     if (size_t eof = bytes.find('\x1A'); eof != std::string::npos) bytes.resize(eof);
 
@@ -134,7 +134,7 @@ public:
             if (!hasLocalFile(e->mimeData())) break;
             e->acceptProposedAction();
             for (const QUrl& url : e->mimeData()->urls())
-                if (url.isLocalFile()) WMDropFiles(url.toLocalFile().toStdString());
+                if (url.isLocalFile()) WMDropFiles(LocalFileBytes(url));
             return true;
         }
         default:

@@ -2,12 +2,12 @@
 
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
+#include "platform/qt/FileNames.h"
 #include "shell/model/Prodata.h"
 #include "site/UploadFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace velanu {
 
@@ -77,6 +78,11 @@ std::string UnsafeUploadName(const std::string& name)
         start = end + 1;
     }
     return {};
+}
+
+bool IsAbsoluteRemoteRoot(const std::string& dir)
+{
+    return !dir.empty() && (dir.front() == '/' || dir.front() == '\\');
 }
 
 std::string NormalizeRemoteRoot(const std::string& dir)
@@ -174,9 +180,7 @@ TUploadForm::TUploadForm(TUploadFrame& frame, QWidget* parent) : QDialog(parent)
                      [this](QListWidgetItem*) { AddClick(); });
     QObject::connect(DirectoryListBox1, &QListWidget::itemDoubleClicked, this,
                      [this](QListWidgetItem* item) {
-                         QString next = QDir(QString::fromStdString(directory_))
-                                            .absoluteFilePath(item->text());
-                         SetDirectory(QDir::cleanPath(next).toStdString());
+                         SetDirectory(CleanPath(directory_ + "/" + NameOf(item)));
                      });
 
     Ftp1.FtpPort = 21;
@@ -210,19 +214,31 @@ void TUploadForm::SetDirectory(const std::string& path)
 
 void TUploadForm::FillBrowser()
 {
+    namespace fs = std::filesystem;
     DirectoryListBox1->clear();
     FileListBox1->clear();
-    QDir dir(QString::fromStdString(directory_));
-    if (directory_.empty() || !dir.exists()) return;
-    if (!dir.isRoot()) DirectoryListBox1->addItem("..");
-    for (const QString& d : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        DirectoryListBox1->addItem(d);
-    for (const QString& f : dir.entryList(QDir::Files, QDir::Name)) FileListBox1->addItem(f);
+    std::error_code ec;
+    if (directory_.empty() || !fs::is_directory(directory_, ec)) return;
+    // Names as the folder holds them, whatever bytes they are made of.
+    std::vector<std::string> dirs, files;
+    for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().native();
+        std::error_code kind;
+        if (it->is_directory(kind))
+            dirs.push_back(name);
+        else if (it->is_regular_file(kind))
+            files.push_back(name);
+    }
+    std::sort(dirs.begin(), dirs.end());
+    std::sort(files.begin(), files.end());
+    if (CleanPath(directory_) != "/") DirectoryListBox1->addItem("..");
+    for (const auto& d : dirs) AddName(DirectoryListBox1, d);
+    for (const auto& f : files) AddName(FileListBox1, f);
 }
 
 void TUploadForm::AppendLog(const std::string& line)
 {
-    Log->appendPlainText(QString::fromStdString(line));
+    Log->appendPlainText(ShownName(line));
 }
 
 void TUploadForm::SetCursorBusy(bool busy)
@@ -253,7 +269,7 @@ void TUploadForm::FormShow()
 {
     ChangingDir = MakingDir = Uploading = false;
     std::vector<std::string> names;
-    for (int i = 0; i < Upload->count(); ++i) names.push_back(Upload->item(i)->text().toStdString());
+    for (int i = 0; i < Upload->count(); ++i) names.push_back(NameOf(Upload->item(i)));
     Upload->clear();
     std::string refused;
     for (const std::string& name : names) {
@@ -265,9 +281,8 @@ void TUploadForm::FormShow()
             continue;
         }
         UploadBak.push_back(name);
-        Upload->addItem(QString::fromStdString(name));
-        if (FolderEntryIndex(FolderEntry(name)) < 0)
-            ComboBox1->addItem(QString::fromStdString(FolderEntry(name)));
+        AddName(Upload, name);
+        if (FolderEntryIndex(FolderEntry(name)) < 0) AddName(ComboBox1, FolderEntry(name));
     }
     if (!refused.empty())
         say("These files can not be uploaded and are left out:" + refused, mtError);
@@ -279,7 +294,7 @@ void TUploadForm::FormShow()
 int TUploadForm::FolderEntryIndex(const std::string& entry) const
 {
     for (int i = 1; i < ComboBox1->count(); ++i)
-        if (ComboBox1->itemText(i).toStdString() == entry) return i;
+        if (NameAt(ComboBox1, i) == entry) return i;
     return -1;
 }
 
@@ -293,12 +308,12 @@ void TUploadForm::ApplyFilter(bool force)
     ComboTag = sel + 1;
     Upload->clear();
     if (sel == 0) {
-        for (const auto& n : UploadBak) Upload->addItem(QString::fromStdString(n));
+        for (const auto& n : UploadBak) AddName(Upload, n);
         return;
     }
-    std::string entry = ComboBox1->itemText(sel).toStdString();
+    std::string entry = NameAt(ComboBox1, sel);
     for (const auto& n : UploadBak)
-        if (FolderEntry(n) == entry) Upload->addItem(QString::fromStdString(afterLastBackslash(n)));
+        if (FolderEntry(n) == entry) AddName(Upload, afterLastBackslash(n));
 }
 
 void TUploadForm::AddClick()
@@ -306,8 +321,7 @@ void TUploadForm::AddClick()
     if (running_) return;
     QListWidgetItem* item = FileListBox1->currentItem();
     if (!item) return;
-    std::string full =
-        QDir(QString::fromStdString(directory_)).absoluteFilePath(item->text()).toStdString();
+    std::string full = CleanPath(directory_ + "/" + NameOf(item));
     TBasicProject& project = frame_.Project();
     // Inside the root means below "root/", not merely sharing its spelling.
     if (!project.PosInRoot(full)) {
@@ -326,7 +340,7 @@ void TUploadForm::AddClick()
     std::string entry = FolderEntry(rel);
     int idx = FolderEntryIndex(entry);
     if (idx < 0) {
-        ComboBox1->addItem(QString::fromStdString(entry));
+        AddName(ComboBox1, entry);
         idx = ComboBox1->count() - 1;
     }
     ComboBox1->setCurrentIndex(idx);
@@ -342,8 +356,8 @@ void TUploadForm::RemoveClick()
         return;
     }
     int sel = ComboBox1->currentIndex();
-    std::string shown = item->text().toStdString();
-    std::string name = sel > 0 ? ComboBox1->itemText(sel).toStdString().substr(6) + shown : shown;
+    std::string shown = NameOf(item);
+    std::string name = sel > 0 ? NameAt(ComboBox1, sel).substr(6) + shown : shown;
     auto it = std::find(UploadBak.begin(), UploadBak.end(), name);
     if (it != UploadBak.end()) UploadBak.erase(it);
     delete Upload->takeItem(Upload->row(item));
@@ -469,10 +483,12 @@ void TUploadForm::Ftp1FtpError(TFtp* Sender, int Code, const std::string& Text)
     }
     if (Code == ftpErrCommandRefused && running_) {
         if (!Sender->Connected()) {
-            // Lost, not refused: there is no folder to create.
+            // Lost, not refused: there is no folder to create. The client
+            // tells why (a timeout, a reply too long to be read).
             StopWalk();
             ServerPanel->setText(kOffline);
-            say("The connection to the FTP server was closed before all files were uploaded.",
+            say("The connection to the FTP server was closed before all files were uploaded.\n" +
+                    Text,
                 mtError);
             return;
         }
@@ -549,10 +565,15 @@ void TUploadForm::Ftp1FtpReady(TFtp* Sender)
 
 std::string TUploadForm::RemotePath(int entry) const
 {
-    std::string text = ComboBox1->itemText(entry).toStdString();
+    std::string text = NameAt(ComboBox1, entry);
     // The entry from its 6th character without its last: "" or "\news".
     std::string folder = text.size() > 6 ? text.substr(5, text.size() - 6) : std::string();
-    return NormalizeRemoteRoot(RemoteRoot) + folder + "\\";
+    const std::string root = NormalizeRemoteRoot(RemoteRoot);
+    // An absolute folder starts from the server's root: its first step is a
+    // change to "/" itself, which the login folder never shares.
+    if (IsAbsoluteRemoteRoot(RemoteRoot))
+        return "/" + (root.empty() ? std::string() : "\\" + root) + folder + "\\";
+    return root + folder + "\\";
 }
 
 void TUploadForm::NextDir()
@@ -606,8 +627,8 @@ bool TUploadForm::SetDirectory()
 void TUploadForm::NextFile()
 {
     if (Upload->count() == 1) LastFile = true;
-    std::string name = Upload->item(0)->text().toStdString();
-    std::string entry = ComboBox1->itemText(ComboBox1->currentIndex()).toStdString();
+    std::string name = NameOf(Upload->item(0));
+    std::string entry = NameAt(ComboBox1, ComboBox1->currentIndex());
     std::string folder = entry.size() > 6 ? entry.substr(6) : std::string();
     Ftp1.LocalFile = frame_.Project().RootRelativeToFile(folder + name);
     Ftp1.RemoteFile = name;
@@ -643,8 +664,7 @@ int RunUploadManager(TUploadFrame& frame, const std::function<void(TUploadForm&)
         return mrCancel;
     }
     TUploadForm form(frame, frame.DialogParent());
-    for (const auto& name : project.ReadFileList(projectkeys::NewHTML))
-        form.Upload->addItem(QString::fromStdString(name));
+    for (const auto& name : project.ReadFileList(projectkeys::NewHTML)) AddName(form.Upload, name);
     form.ProjectPanel->setText(QString::fromStdString(project.Name));
     form.SetDirectory(project.RootDir.empty() ? project.Root : project.RootDir);
     form.Ftp1.UserName = project.LoginName;

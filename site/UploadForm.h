@@ -127,5 +127,8 @@ std::string UnsafeUploadName(const std::string& name);
 // The FTP directory as folder names joined by backslashes, with none before
 // or after; "/" and "\" both separate, empty names are dropped.
 std::string NormalizeRemoteRoot(const std::string& dir);
+// Whether the FTP directory names a folder from the server's root ("/var/www")
+// rather than one below the login folder ("www").
+bool IsAbsoluteRemoteRoot(const std::string& dir);
 
 } // namespace velanu

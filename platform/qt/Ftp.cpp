@@ -1,7 +1,8 @@
 #include "platform/qt/Ftp.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <unistd.h>
 
 namespace velanu {
 
@@ -16,6 +18,10 @@ namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
 constexpr qint64 kInFlight = 256 * 1024;   // bytes kept queued on the data socket
+// A reply line, and a whole reply with the text before it, are at most this
+// long; real servers stay far below.
+constexpr size_t kMaxLine = 4096;
+constexpr size_t kMaxReply = 64 * 1024;
 const char* const kMask = "********";
 
 bool isDigits3(const std::string& s)
@@ -133,6 +139,7 @@ void TFtp::Connect()
     start(Op::Connect);
     loggedIn_ = false;
     inbuf_.clear();
+    replyBytes_ = 0;
     replyCode_ = 0;
     replyText_.clear();
     if (FtpServer.empty()) {
@@ -195,9 +202,12 @@ void TFtp::PutFile()
     if (!loggedIn_ || !Connected()) return fail(ftpErrCommandRefused, "Not connected.");
     if (RemoteFile.empty()) return fail(ftpErrCommandRefused, "No remote file name given.");
     if (!checkArgument(RemoteFile)) return;
-    QFileInfo info(QString::fromStdString(LocalFile));
-    file_ = std::make_unique<QFile>(QString::fromStdString(LocalFile));
-    if (!info.isFile() || !file_->open(QIODevice::ReadOnly)) {
+    // The name is opened as the bytes it is, whatever they would be as text.
+    FileReadStatus status;
+    const int fd = OpenRegularFile(LocalFile, status);
+    file_ = std::make_unique<QFile>();
+    if (fd < 0 || !file_->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
         file_.reset();
         return fail(ftpErrCommandRefused, "Cannot read the local file " + LocalFile + ".");
     }
@@ -236,11 +246,19 @@ void TFtp::send(const std::string& line, const std::string& shown)
 void TFtp::onControlRead()
 {
     inbuf_ += control_->readAll().toStdString();
-    size_t eol;
-    while (control_ && (eol = inbuf_.find('\n')) != std::string::npos) {
-        std::string line = inbuf_.substr(0, eol);
-        inbuf_.erase(0, eol + 1);
+    // Lines are taken from a moving start and the buffer is cut once, so
+    // the work is linear in what arrives.
+    size_t start = 0, eol;
+    bool overlong = false;
+    while (control_ && (eol = inbuf_.find('\n', start)) != std::string::npos) {
+        std::string line = inbuf_.substr(start, eol - start);
+        replyBytes_ += eol + 1 - start;
+        start = eol + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxLine || replyBytes_ > kMaxReply) {
+            overlong = true;
+            break;
+        }
         post({Event::Info, ftpInfoReply, line});
         if (replyCode_) {
             // Inside a multi-line reply: it ends with its code and a blank.
@@ -248,6 +266,7 @@ void TFtp::onControlRead()
                 (line.size() == 3 || line[3] == ' ')) {
                 int code = replyCode_;
                 replyCode_ = 0;
+                replyBytes_ = 0;
                 std::string text = replyText_ + "\n" + line;
                 replyText_.clear();
                 onReply(code, text);
@@ -263,9 +282,31 @@ void TFtp::onControlRead()
             replyText_ = line;
             continue;
         }
+        replyBytes_ = 0;
         onReply(code, line);
     }
+    if (control_) {
+        inbuf_.erase(0, start);
+        // A server that never ends its line or its reply is not listened to
+        // any further: what it sends would only fill the memory.
+        if (overlong || inbuf_.size() > kMaxLine) overlongReply();
+    }
     deliver();
+}
+
+void TFtp::overlongReply()
+{
+    if (op_ == Op::Quit) {
+        // Leaving anyway: the session ends as a silent server's would.
+        dropControl(true);
+        succeed();
+        return;
+    }
+    const bool connecting = op_ == Op::Connect && step_ == Step::Greeting;
+    if (op_ != Op::None)
+        fail(connecting ? ftpErrInvalidServer : ftpErrCommandRefused,
+             "The server's reply is too long.");
+    dropControl(true);
 }
 
 void TFtp::onReply(int code, const std::string& text)

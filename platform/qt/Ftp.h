@@ -107,6 +107,7 @@ private:
     void send(const std::string& line, const std::string& shown);
     void send(const std::string& line) { send(line, line); }
     void onControlRead();
+    void overlongReply();
     void onControlClosed();
     void onControlError();
     void onReply(int code, const std::string& text);
@@ -129,8 +130,9 @@ private:
     QTcpSocket* data_ = nullptr;
     QTimer* timer_ = nullptr;
     std::unique_ptr<QFile> file_;
-    std::string inbuf_;
+    std::string inbuf_;         // what came after the last whole line
     std::string replyText_;     // lines of a multi-line reply so far
+    size_t replyBytes_ = 0;     // bytes of the reply being read, and stray text before it
     int replyCode_ = 0;         // code of the multi-line reply being read
     Op op_ = Op::None;
     Step step_ = Step::Idle;

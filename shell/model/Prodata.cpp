@@ -119,6 +119,13 @@ bool folderExists(const std::string& path)
 
 void message(const std::string& text, TMsgDlgType type) { prompter().MessageDlg(text, type, mbOK); }
 
+// The project's file lists are written only by this program and name files
+// of a case-sensitive file system: their keys match exactly.
+std::vector<std::string> ReadOpenFiles(const Ini& ini, int32_t project)
+{
+    return ini.ReadSection(OpenFilesSection(project), KeyMatch::Exact);
+}
+
 } // namespace
 
 // --- plain routines ----------------------------------------------------------
@@ -255,14 +262,18 @@ void TBasicProject::LoadGlobal()
 {
     Ini ini = configFile(IniFile);
     CurrentProject = ini.ReadInteger(Global, projectkeys::CurrentProject, 0);
+    // A number no project can have is no project at all.
+    if (CurrentProject < 0 || CurrentProject > MaxProject) CurrentProject = 0;
     if (CurrentProject != 0) {
         NoProject = false;
-        ProjectCount = ini.ReadInteger(Global, projectkeys::ProjectCount, 0);
+        // Every project up to the count is read and listed: a hand-edited
+        // count is held to the numbers a project can have.
+        ProjectCount = std::clamp(ini.ReadInteger(Global, projectkeys::ProjectCount, 0), 0, MaxProject);
         RetainOpenFiles = ini.ReadBool(Global, projectkeys::RetainOpenFiles, true);
         // A list left from a run that retained its files is not reopened
         // once retaining is off.
         OpenFiles.clear();
-        if (RetainOpenFiles) OpenFiles = ini.ReadSection(OpenFilesSection(CurrentProject));
+        if (RetainOpenFiles) OpenFiles = ReadOpenFiles(ini, CurrentProject);
         LoadProject(CurrentProject);
         PreviousProject = CurrentProject;
     } else {
@@ -369,7 +380,7 @@ bool TBasicProject::AddToFileLists(const std::string& name)
 {
     Ini lists(GetProjectIniName());
     return lists.Update([&](IniDocument& d) {
-        return d.set(AllHTML, name, "") && d.set(NewHTML, name, "");
+        return d.set(AllHTML, name, "", KeyMatch::Exact) && d.set(NewHTML, name, "", KeyMatch::Exact);
     });
 }
 
@@ -383,7 +394,7 @@ void TBasicProject::RemoveFromSection(const std::string& section, const std::str
 {
     Ini lists(GetProjectIniName());
     lists.Update([&](IniDocument& d) {
-        std::vector<std::string> keys = d.keys(section);
+        std::vector<std::string> keys = d.keys(section, KeyMatch::Exact);
         auto it = std::find(keys.begin(), keys.end(), name);
         if (it == keys.end()) return false;
         keys.erase(it);
@@ -395,7 +406,7 @@ void TBasicProject::RemoveFromSection(const std::string& section, const std::str
 
 std::vector<std::string> TBasicProject::ReadFileList(const std::string& section) const
 {
-    return Ini(GetProjectIniName()).ReadSection(section);
+    return Ini(GetProjectIniName()).ReadSection(section, KeyMatch::Exact);
 }
 
 bool TBasicProject::CheckFile(const std::string& fileName)
@@ -438,7 +449,7 @@ void TBasicProject::SwitchOpenFiles()
     if (NoProject || CurrentProject == PreviousProject) return;
     if (PreviousProject >= 1) WriteOpenFiles(PreviousProject);
     OpenFiles.clear();
-    if (RetainOpenFiles) OpenFiles = configFile(IniFile).ReadSection(OpenFilesSection(CurrentProject));
+    if (RetainOpenFiles) OpenFiles = ReadOpenFiles(configFile(IniFile), CurrentProject);
     PreviousProject = CurrentProject;
 }
 

@@ -55,6 +55,8 @@ inline constexpr const char* RetainOpenFiles = "RetainOpenFiles";
 inline constexpr const char* AllHTML = "AllHTML";
 inline constexpr const char* NewHTML = "NewHTML";
 inline constexpr const char* RootPrefix = "Project_Root:\\";
+// Projects are numbered 1 to MaxProject; 0 is no project.
+inline constexpr int MaxProject = 999;
 std::string ProjectSection(int n);     // "Project<n>"
 std::string OpenFilesSection(int n);   // "OpenProject<n>Files"
 } // namespace projectkeys

@@ -1,9 +1,10 @@
 #include "shell/model/UserTags.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdint>
 #include <sstream>
 #include <unordered_map>
 
@@ -157,12 +158,15 @@ TUserTagMenus ParseUserTags(const IniDocument& doc)
     return out;
 }
 
-TUserTagMenus ReadUserTags(const std::string& fileName)
+TUserTagMenus ReadUserTags(const std::string& fileName, std::string* refused)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return {};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {};
+    std::string text;
+    const FileReadStatus status = ReadRegularFile(fileName, text, SIZE_MAX);
+    if (status == FileReadStatus::Missing) return {};
+    if (status != FileReadStatus::Ok) {
+        if (refused) *refused = FileReadMessage(fileName, status, errno);
+        return {};
+    }
     return ParseUserTags(IniDocument(text));
 }
 

@@ -66,9 +66,10 @@ int AppendTagPair(TTagStore& store, const std::string& open, const std::string& 
 void BlankTagPair(TTagStore& store, int n);
 void SetTagPair(TTagStore& store, int n, const std::string& open, const std::string& close);
 
-// The tree and the store as the file holds them; a missing or unreadable
-// file gives an empty tree.
-TUserTagMenus ReadUserTags(const std::string& fileName);
+// The tree and the store as the file holds them; a missing file gives an
+// empty tree, and so does one that cannot be read or is no regular file (a
+// FIFO is not waited on), with the reason in Refused.
+TUserTagMenus ReadUserTags(const std::string& fileName, std::string* refused = nullptr);
 TUserTagMenus ParseUserTags(const IniDocument& doc);
 
 // The file's content for a tree, built into Doc (normally empty). False

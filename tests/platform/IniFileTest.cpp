@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,32 @@ TEST_F(IniFileTest, KeyOrderIsFileOrderAndPathKeysRoundTrip)
     EXPECT_TRUE(ini.ReadSection("OpenProject1Files").empty());
 }
 
+TEST_F(IniFileTest, ListsOfFileNamesTellNamesApartByCase)
+{
+    put("[AllHTML]\r\nIndex.htm=\r\n");
+    IniFile ini(path_);
+    ASSERT_TRUE(ini.Update([](IniDocument& d) {
+        return d.set("allhtml", "index.htm", "", KeyMatch::Exact) &&
+               d.set("AllHTML", "Index.htm", "", KeyMatch::Exact);
+    }));
+    EXPECT_EQ(bytes(), "[AllHTML]\r\nIndex.htm=\r\nindex.htm=\r\n");
+    EXPECT_EQ(ini.ReadSection("ALLHTML", KeyMatch::Exact),
+              (std::vector<std::string>{"Index.htm", "index.htm"}));
+    // Every other reader keeps the format's rule: the first of the two wins.
+    EXPECT_EQ(ini.ReadSection("AllHTML"), std::vector<std::string>{"Index.htm"});
+    ASSERT_TRUE(ini.WriteString("AllHTML", "INDEX.HTM", "x"));
+    EXPECT_EQ(bytes(), "[AllHTML]\r\nIndex.htm=x\r\nindex.htm=\r\n");
+}
+
+TEST_F(IniFileTest, AFifoInTheFilesPlaceReadsAsNoFileWithoutWaiting)
+{
+    test::makeFifo(path_);
+    test::Watchdog watchdog(20);
+    IniFile ini(path_);
+    EXPECT_EQ(ini.ReadInteger("Sitevane", "ProjectCount", 7), 7);
+    EXPECT_TRUE(ini.ReadSection("AllHTML").empty());
+}
+
 TEST_F(IniFileTest, ValuesReadBackAsWritten)
 {
     IniFile ini(path_);
@@ -183,7 +210,7 @@ TEST_F(IniFileTest, MalformedFilesReadWhatCanBeRead)
                        "[allhtml]\n"
                        "b.htm=\n"
                        "a.htm=shadowed\n";
-    junk += std::string("bin\0ary=\x01\x02", 12) + "\n";
+    junk += std::string("bin\0ary=\x01\x02", 10) + "\n";
     junk += std::string(200000, 'L') + "=long line\n";
     junk += "[Sitevane]\nWidth=999\nFontSize=12";   // duplicate section, no final line end
     put(junk);

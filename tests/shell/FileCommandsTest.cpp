@@ -1,12 +1,17 @@
 #include "FakeEditForm.h"
 #include "ShellFixture.h"
 
+#include "platform/IniFile.h"
+#include "platform/qt/FileNames.h"
 #include "shell/Sfile.h"
 #include "shell/model/Prodata.h"
 #include "platform/qt/QtPrompter.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +48,38 @@ protected:
         return *frame_;
     }
     FakeEditForm* active() { return static_cast<FakeEditForm*>(frame_->ActiveChild()); }
+    FakeEditForm* childOf(const std::string& name)
+    {
+        for (TEditForm* c : frame_->Children())
+            if (c->FileName == name) return static_cast<FakeEditForm*>(c);
+        return nullptr;
+    }
+    std::vector<std::string> childNames() const
+    {
+        std::vector<std::string> out;
+        for (TEditForm* c : frame_->Children()) out.push_back(c->FileName);
+        return out;
+    }
+    // Runs the picker that Command brings up: Act marks or picks its entries,
+    // then OK is clicked.
+    void pick(QAction* command, const std::function<void(TSelectFileForm&)>& act)
+    {
+        QTimer::singleShot(0, [&] {
+            auto* picker = qobject_cast<TSelectFileForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            act(*picker);
+            picker->BitBtn1->click();
+        });
+        command->trigger();
+        settle();
+    }
+    // The row of the entry carrying exactly these bytes.
+    static int rowOf(TSelectFileForm& picker, const std::string& entry)
+    {
+        const int row = FindName(picker.ListBox1, entry);
+        EXPECT_GE(row, 0) << entry;
+        return row;
+    }
     std::string root_;
 };
 
@@ -421,6 +458,89 @@ TEST_F(FileCommandsTest, ModifiedTextQuestionNamesTheWindow)
     prompts_.answer(mrNo);
     EXPECT_EQ(active()->Memo1SaveModified(), mrNo);
     EXPECT_EQ(messages().back(), "index.htm has been Modified, Save File?");
+}
+
+TEST_F(FileCommandsTest, NamesThatDifferOnlyInCaseStayTwoFilesFromAddToRemoveAcrossARestart)
+{
+    put("Site/Index.htm", "<P>upper</P>");
+    put("VELANU.INI", "[Sitevane]\r\nCurrentProject=1\r\nProjectCount=1\r\nRetainOpenFiles=1\r\n"
+                      "\r\n[Project1]\r\nName=Site\r\nRoot=" + root_ + "\r\n");
+    put("P1.INI", "");
+    const std::string upper = root_ + "/Index.htm", lower = root_ + "/index.htm";
+    const std::vector<std::string> both = {"Index.htm", "index.htm"};
+    TFrameForm& f = startFake();
+    for (const std::string& name : {upper, lower}) {
+        prompts_.answerFiles({name});
+        f.AddFile1->trigger();
+        settle();
+    }
+    EXPECT_EQ(f.Project->ReadFileList("AllHTML"), both);
+    EXPECT_EQ(f.Project->ReadFileList("NewHTML"), both);
+    EXPECT_EQ(f.Project->OpenFiles, (std::vector<std::string>{upper, lower}));
+
+    // After an upload each save lists its own file as changed.
+    IniFile(file("P1.INI")).EraseSection("NewHTML");
+    for (const std::string& name : {lower, upper}) {
+        FakeEditForm* c = childOf(name);
+        ASSERT_NE(c, nullptr) << name;
+        c->type("!");
+        c->Save1Click();
+    }
+    EXPECT_EQ(f.Project->ReadFileList("NewHTML"), (std::vector<std::string>{"index.htm", "Index.htm"}));
+    EXPECT_EQ(read("Site/Index.htm"), "<P>upper</P>!");
+    EXPECT_EQ(read("Site/index.htm"), "<HTML>index</HTML>!");
+
+    // Both are retained and come back.
+    ASSERT_TRUE(quit());
+    startFake();
+    EXPECT_EQ(childNames(), (std::vector<std::string>{upper, lower}));
+
+    // Removing one leaves the other listed and open.
+    pick(frame_->RemoveFile1, [&](TSelectFileForm& picker) {
+        EXPECT_EQ(picker.Entries(), both);
+        picker.ListBox1->setCurrentRow(rowOf(picker, "index.htm"));
+    });
+    EXPECT_EQ(frame_->Project->ReadFileList("AllHTML"), std::vector<std::string>{"Index.htm"});
+    EXPECT_EQ(frame_->Project->ReadFileList("NewHTML"), std::vector<std::string>{"Index.htm"});
+    EXPECT_EQ(childNames(), std::vector<std::string>{upper});
+    ASSERT_TRUE(quit());
+    startFake();
+    EXPECT_EQ(childNames(), std::vector<std::string>{upper});
+    EXPECT_TRUE(prompts_.shown().empty());
+}
+
+TEST_F(FileCommandsTest, EightBitNamesKeepTheirBytesThroughThePickers)
+{
+    const std::string cafe = "caf\xE9.htm";
+    put("Site/" + cafe, "<P>caf\xE9</P>");
+    put("Site/Dropped \xC0.htm", "<P>drop</P>");
+    put("P1.INI", "[AllHTML]\r\nindex.htm=\r\n" + cafe + "=\r\n");
+    TFrameForm& f = startFake();
+
+    pick(f.OpenProjectFile1, [&](TSelectFileForm& picker) {
+        const int row = rowOf(picker, cafe);
+        EXPECT_EQ(picker.ListBox1->item(row)->text(), QString::fromUtf8("caf\xC3\xA9.htm"));
+        picker.ListBox1->item(row)->setSelected(true);
+        // A file dropped on the picker joins the list under its own name.
+        QMimeData data;
+        data.setUrls({QUrl::fromEncoded(QByteArray::fromStdString(LocalFileUrl(root_ + "/Dropped \xC0.htm")))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&picker, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&picker, &drop);
+    });
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(childNames(), std::vector<std::string>{root_ + "/" + cafe});
+    EXPECT_EQ(active()->text, "<P>caf\xE9</P>");
+    EXPECT_EQ(f.Project->ReadFileList("AllHTML"),
+              (std::vector<std::string>{"index.htm", cafe, "Dropped \xC0.htm"}));
+
+    pick(f.RemoveFile1, [&](TSelectFileForm& picker) {
+        picker.ListBox1->setCurrentRow(rowOf(picker, cafe));
+    });
+    EXPECT_EQ(f.Project->ReadFileList("AllHTML"),
+              (std::vector<std::string>{"Dropped \xC0.htm", "index.htm"}));
+    EXPECT_EQ(f.ChildCount(), 0);
 }
 
 } // namespace

@@ -75,7 +75,9 @@ protected:
     {
         QMimeData data;
         QList<QUrl> urls;
-        for (const std::string& n : names) urls << QUrl::fromLocalFile(QString::fromStdString(n));
+        // Addresses as a file manager gives them: every byte of the name kept.
+        for (const std::string& n : names)
+            urls << QUrl::fromEncoded(QByteArray::fromStdString(LocalFileUrl(n)));
         data.setUrls(urls);
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -259,7 +261,9 @@ TEST_F(InstallFormTest, FinishWritesTheFirstProjectThatTheModelThenLoads)
     form.InlogEdit->setText("ann");
     form.UploadEdit->setText("www");
     const std::string root = home_ + "/Site";
-    drop(&form, {root + "/index.htm", root + "/news/May.htm"});
+    // Names that differ only in case, or hold 8-bit bytes, are files of their own.
+    drop(&form, {root + "/index.htm", root + "/Index.htm", root + "/caf\xE9.htm",
+                 root + "/news/May.htm"});
     form.show();
     for (int i = 0; i < 2; ++i) QTest::mouseClick(form.NextButton, Qt::LeftButton);
     QTest::mouseClick(form.FinishButton, Qt::LeftButton);
@@ -285,7 +289,8 @@ TEST_F(InstallFormTest, FinishWritesTheFirstProjectThatTheModelThenLoads)
     };
     for (const auto& [section, key, expected] : keys)
         EXPECT_EQ(value("VELANU.INI", section, key), expected) << section << " " << key;
-    EXPECT_EQ(read("P1.INI"), "[AllHTML]\r\nindex.htm=\r\nnews\\May.htm=\r\n");
+    EXPECT_EQ(read("P1.INI"), "[AllHTML]\r\nindex.htm=\r\nIndex.htm=\r\ncaf\xE9.htm=\r\n"
+                              "news\\May.htm=\r\n");
 
     TRootDir project;
     project.SetIniFile(file("VELANU.INI"));
@@ -293,7 +298,7 @@ TEST_F(InstallFormTest, FinishWritesTheFirstProjectThatTheModelThenLoads)
     EXPECT_EQ(project.Name, "Ann's Site");
     EXPECT_EQ(project.RootDir, root + "/");
     EXPECT_EQ(project.ReadFileList("AllHTML"),
-              (std::vector<std::string>{"index.htm", "news\\May.htm"}));
+              (std::vector<std::string>{"index.htm", "Index.htm", "caf\xE9.htm", "news\\May.htm"}));
 }
 
 TEST_F(InstallFormTest, AnExistingListIsKeptAndNoListIsMadeWithoutFiles)

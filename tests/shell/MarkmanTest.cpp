@@ -2,10 +2,12 @@
 
 #include "shell/MarkEdit.h"
 #include "shell/Markman.h"
+#include "tests/support/Watchdog.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -115,6 +117,29 @@ TEST_F(MarkTest, FirstShowTakesThePlacementAndTheTree)
     f.show();
     settle();
     EXPECT_EQ(dump(), "Bold=<B>|</B>,Lists[Item=<LI>|,Nested[Deep=<DD>|</DD>]]");
+}
+
+TEST_F(MarkTest, APlacementNoScreenCanShowIsHeldToTheScreen)
+{
+    const std::string huge = "16777215";
+    put("TAGSMAN.INI", "[TagViewer]\r\nOFFSETY=" + huge + "\r\nOFFSETX=-" + huge + "\r\nHeight=" +
+                           huge + "\r\nWidth=" + huge + "\r\n[TagEditor]\r\nOFFSETY=-" + huge +
+                           "\r\nOFFSETX=" + huge + "\r\n");
+    TMarkForm& f = open();
+    const QRect area = f.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(f.frameGeometry()));
+    EXPECT_TRUE(area.contains(editor().pos()));
+    EXPECT_TRUE(area.contains(editor().pos() + QPoint(editor().sizeHint().width() - 1, 0)));
+}
+
+TEST_F(MarkTest, AUserIniThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    makeFifo(file("USER.INI"));
+    Watchdog watchdog(20);
+    open();
+    EXPECT_EQ(tree().topLevelItemCount(), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Cannot read " + file("USER.INI") +
+                                                   ": it is not a regular file."});
 }
 
 TEST_F(MarkTest, WithoutFilesTheTreeIsEmptyAtTheDefaultPlace)

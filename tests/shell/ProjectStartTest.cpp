@@ -2,6 +2,7 @@
 
 #include "FakeEditForm.h"
 #include "shell/model/Prodata.h"
+#include "tests/support/Watchdog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -71,6 +72,23 @@ TEST_F(ProjectStartTest, ReopenDropsMissingFilesWithAMessageAndKeepsTheRestInOrd
     const std::string section = "[OpenProject1Files]\r\n" + index + "=\r\n" + today + "=\r\n";
     EXPECT_NE(ini.find(section), std::string::npos) << ini;
     EXPECT_NE(ini.find("RetainOpenFiles=1\r\n"), std::string::npos);
+}
+
+TEST_F(ProjectStartTest, AHandEditedProjectCountIsHeldToTheProjectNumbers)
+{
+    project(false, {});
+    std::string ini = read("VELANU.INI");
+    ini.replace(ini.find("ProjectCount=2"), 14, "ProjectCount=2147483647");
+    put("VELANU.INI", ini);
+    Watchdog watchdog(60);
+    TFrameForm& f = start();
+    const QList<QAction*> items = f.ProjectsPopup->actions();
+    ASSERT_EQ(items.size(), 999);
+    EXPECT_EQ(items[0]->text(), "Site");
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_EQ(items[1]->text(), "Other");
+    EXPECT_EQ(items[998]->text(), "None");
+    EXPECT_EQ(items[998]->property("Tag").toInt(), 999);
 }
 
 TEST_F(ProjectStartTest, AFileThatExistsButCannotBeReadEndsTheReopen)

@@ -30,6 +30,10 @@ protected:
         frame_.reset();
         TFrameForm::SetInstallWizard({});
         unsetenv("VELANU_HOME");
+        // By the bytes of the names: QTemporaryDir leaves names that are not
+        // UTF-8 behind.
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
     }
 
     std::string file(const std::string& name) const { return home_ + "/" + name; }

@@ -4,6 +4,8 @@
 #include "shell/UrlDrop.h"
 #include "editor/HtmlView/HTMLEditor.h"
 #include "tags/Tags.h"
+#include "shell/model/Prodata.h"
+#include "tests/support/Watchdog.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -29,7 +31,9 @@ protected:
     void drop(TEditForm* c, const std::vector<std::string>& names)
     {
         QList<QUrl> urls;
-        for (const std::string& n : names) urls << QUrl::fromLocalFile(QString::fromStdString(file(n)));
+        // Addresses as a file manager gives them: every byte of the name kept.
+        for (const std::string& n : names)
+            urls << QUrl::fromEncoded(QByteArray::fromStdString(LocalFileUrl(file(n))));
         QMimeData data;
         data.setUrls(urls);
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -138,6 +142,21 @@ TEST_F(UrlDropTest, OtherFilesAreRefusedAndTheRestOfTheDropStillCounts)
     EXPECT_NE(shown[2].find(file("missing.url")), std::string::npos);
     EXPECT_EQ(prompts_.shown()[2].type, mtError);
     EXPECT_EQ(read("notes.htm"), "<P>x</P>");
+}
+
+TEST_F(UrlDropTest, OnlyRegularFilesAreReadWhateverTheirName)
+{
+    put("caf\xE9 list.url", "[InternetShortcut]\r\nURL=http://example.org/caf\xE9\r\n");
+    TEditForm* c = open("page.htm", "");
+    makeFifo(file("pipe.url"));
+    std::filesystem::create_directory(file("folder.url"));
+    Watchdog watchdog(20);
+    drop(c, {"pipe.url", "folder.url", "caf\xE9 list.url"});
+    EXPECT_EQ(textOf(c), "<A HREF=\"http://example.org/caf\xE9\"></A>");
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{
+                  "Cannot read " + file("pipe.url") + ": it is not a regular file.",
+                  "Cannot read " + file("folder.url") + ": it is not a regular file."}));
 }
 
 TEST_F(UrlDropTest, DragsWithoutLocalFilesAreNotTaken)

@@ -2,6 +2,7 @@
 // A project on disk, its list file, a frame that answers the upload manager,
 // and a real FTP server with an empty home.
 #include "platform/ScriptedPrompter.h"
+#include "platform/qt/FileNames.h"
 #include "shell/model/Prodata.h"
 #include "site/UploadForm.h"
 #include "site/UploadFrame.h"
@@ -18,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,19 +66,22 @@ inline std::string contentOf(const std::string& name)
     return s + "\n" + name;
 }
 
-inline std::string readBytes(const QString& path)
+// Paths are the bytes of the names, whatever they would be as text.
+inline std::string readBytes(const std::string& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll().toStdString();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
-inline void writeBytes(const QString& path, const std::string& bytes)
+inline void writeBytes(const std::string& path, const std::string& bytes)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes.data(), qint64(bytes.size()));
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    ASSERT_TRUE(out) << path;
+    out << bytes;
 }
 
 inline std::string native(const std::string& name)
@@ -105,6 +112,16 @@ protected:
         p.Password = kPassword;
     }
 
+    void TearDown() override
+    {
+        server.Stop();
+        // By the bytes of the names: QTemporaryDir leaves names that are not
+        // UTF-8 behind.
+        std::error_code ec;
+        for (const QTemporaryDir* d : {&settings, &site, &home})
+            std::filesystem::remove_all(d->path().toStdString(), ec);
+    }
+
     bool needServer(const FtpServerOptions& o = {})
     {
         if (!FtpServer::Available()) return false;
@@ -116,7 +133,7 @@ protected:
     void changedFiles(const std::vector<std::string>& names)
     {
         for (const auto& n : names) {
-            writeBytes(QString::fromStdString(frame.project.RootDir + native(n)), contentOf(n));
+            writeBytes(frame.project.RootDir + native(n), contentOf(n));
             ASSERT_TRUE(frame.project.AddToFileLists(n)) << n;
         }
     }
@@ -125,8 +142,7 @@ protected:
     std::unique_ptr<TUploadForm> openForm()
     {
         auto f = std::make_unique<TUploadForm>(frame);
-        for (const auto& n : frame.project.ReadFileList(projectkeys::NewHTML))
-            f->Upload->addItem(QString::fromStdString(n));
+        for (const auto& n : frame.project.ReadFileList(projectkeys::NewHTML)) AddName(f->Upload, n);
         f->SetDirectory(frame.project.RootDir);
         f->Ftp1.FtpServer = frame.project.FTPAddress;
         f->Ftp1.UserName = frame.project.LoginName;
@@ -167,7 +183,7 @@ protected:
     }
     std::string onServer(const std::string& path) const
     {
-        return readBytes(home.filePath(QString::fromStdString(path)));
+        return readBytes(home.path().toStdString() + "/" + path);
     }
 
     QTemporaryDir settings, site, home;

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"news/a.html", "news\\a.htm"}, {"top.html", "top.htm"}}},
         WalkCase{"deep folders, separators around the FTP directory",
                  {"a\\b\\c\\x.htm", "a\\d\\y.htm"}, "/site//pub\\", {},
-                 {"CWD site", "MKD site", "CWD site", "CWD pub", "MKD pub", "CWD pub", "CWD a",
+                 {"CWD /", "CWD site", "MKD site", "CWD site", "CWD pub", "MKD pub", "CWD pub", "CWD a",
                   "MKD a", "CWD a", "CWD b", "MKD b", "CWD b", "CWD c", "MKD c", "CWD c",
                   "STOR x.html", "CWD ..", "CWD ..", "CWD d", "MKD d", "CWD d", "STOR y.html",
                   "QUIT"},
@@ -196,7 +196,7 @@ TEST_F(UploadTest, ServerGoneMidTransferKeepsTheChangedFiles)
     changedFiles({"a.htm"});
     std::string big;
     for (int i = 0; i < 4096; ++i) big += contentOf("a.htm");
-    writeBytes(QString::fromStdString(frame.project.RootDir + "big.gif"), big);
+    writeBytes(frame.project.RootDir + "big.gif", big);
     ASSERT_TRUE(frame.project.AddToFileLists("big.gif"));
 
     int result = RunUploadManager(frame, [&](TUploadForm& f) {
@@ -223,8 +223,8 @@ TEST_F(UploadTest, ServerGoneMidTransferKeepsTheChangedFiles)
     EXPECT_EQ(result, mrCancel);
     EXPECT_THAT(prompts.texts(), Not(Contains(kDone)));
     EXPECT_THAT(prompts.texts(),
-                Contains("The connection to the FTP server was closed before all files were "
-                         "uploaded."));
+                Contains(HasSubstr("The connection to the FTP server was closed before all files "
+                                   "were uploaded.")));
     EXPECT_EQ(frame.cleared, 0);
     EXPECT_THAT(frame.project.ReadFileList(projectkeys::NewHTML), ElementsAre("a.htm", "big.gif"));
     EXPECT_EQ(frame.hidden, 1);
@@ -238,7 +238,7 @@ TEST_F(UploadTest, EscapeMidTransferCancelsQuietly)
     if (!needServer(slow)) GTEST_SKIP() << FtpServer::Missing;
     std::string big;
     for (int i = 0; i < 4096; ++i) big += contentOf("big.htm");
-    writeBytes(QString::fromStdString(frame.project.RootDir + "big.htm"), big);
+    writeBytes(frame.project.RootDir + "big.htm", big);
     ASSERT_TRUE(frame.project.AddToFileLists("big.htm"));
 
     bool pressed = false;
@@ -271,7 +271,7 @@ TEST_F(UploadTest, OkAfterTheUploadErasesTheChangedFilesOnly)
     changedFiles({"index.htm", "news\\a.htm"});
     std::string big;
     for (int i = 0; i < 1500; ++i) big += contentOf("pic.gif");
-    writeBytes(QString::fromStdString(frame.project.RootDir + "news/pic.gif"), big);
+    writeBytes(frame.project.RootDir + "news/pic.gif", big);
     ASSERT_TRUE(frame.project.AddToFileLists("news\\pic.gif"));
     std::vector<std::string> log;
     int result = RunUploadManager(frame, [&](TUploadForm& f) {
@@ -315,7 +315,7 @@ TEST_F(UploadTest, UploadAgainAfterAStopSendsWhatIsLeft)
 
     // The missing file is back; the session still open is dropped and a new
     // walk sends the folder's files again.
-    writeBytes(QString::fromStdString(frame.project.RootDir + "news/b.htm"), contentOf("news\\b.htm"));
+    writeBytes(frame.project.RootDir + "news/b.htm", contentOf("news\\b.htm"));
     form->Log->setPlainText("Log");
     runWalk(*form);
     EXPECT_EQ(prompts.texts().back(), kDone);
@@ -329,7 +329,7 @@ TEST_F(UploadTest, UnsafeNamesInTheListAreNeverSent)
 {
     if (!needServer()) GTEST_SKIP() << FtpServer::Missing;
     // A list file edited by hand, or written by something else.
-    writeBytes(QString::fromStdString(site.path().toStdString() + "/outside.htm"), "private");
+    writeBytes(site.path().toStdString() + "/outside.htm", "private");
     changedFiles({"ok.htm"});
     IniFile lists(frame.project.GetProjectIniName());
     for (const char* bad : {"..\\outside.htm", "news\\..\\..\\outside.htm", "a\\\\b.htm",
@@ -384,6 +384,70 @@ TEST_F(UploadTest, ListsAreLockedWhileTheWalkRuns)
     EXPECT_TRUE(form->ComboBox1->isEnabled());
 }
 
+TEST_F(UploadTest, AnAbsoluteFtpDirectoryStartsAtTheServersRoot)
+{
+    // The login folder is not the server's root.
+    FtpServerOptions belowRoot;
+    belowRoot.login = "home/webmaster";
+    ASSERT_TRUE(QDir(home.path()).mkpath("home/webmaster"));
+    if (!needServer(belowRoot)) GTEST_SKIP() << FtpServer::Missing;
+    changedFiles({"index.htm", "news\\a.htm"});
+    struct Case {
+        const char* ftpDirectory;
+        std::string site;   // where the files land, below the server's root
+    };
+    const Case cases[] = {
+        {"/var/www", "var/www/"},
+        {"www", "home/webmaster/www/"},
+        {"", "home/webmaster/"},
+        {"/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ftpDirectory);
+        prompts.clear();
+        frame.project.FTPDirectory = c.ftpDirectory;
+        auto form = openForm();
+        runWalk(*form);
+        ASSERT_FALSE(prompts.texts().empty());
+        EXPECT_EQ(prompts.texts().back(), kDone);
+        EXPECT_EQ(onServer(c.site + "index.html"), contentOf("index.htm"));
+        EXPECT_EQ(onServer(c.site + "news/a.html"), contentOf("news\\a.htm"));
+        if (c.ftpDirectory == std::string("/var/www"))
+            EXPECT_THAT(walkCommands(*form),
+                        ElementsAre("CWD /", "CWD var", "MKD var", "CWD var", "CWD www", "MKD www",
+                                    "CWD www", "STOR index.html", "CWD news", "MKD news",
+                                    "CWD news", "STOR a.html", "QUIT"));
+    }
+    EXPECT_EQ(onServer("home/webmaster/var/www/index.html"), "<missing>");
+}
+
+TEST_F(UploadTest, NamesGoToTheServerAsTheBytesTheyAreOnDisk)
+{
+    if (!needServer()) GTEST_SKIP() << FtpServer::Missing;
+    const std::string cafe = "caf\xE9.htm", folder = "r\xE9sum\xE9s\\cv \xE9t\xE9.htm";
+    changedFiles({cafe, "my page.htm", "Index.htm", "index.htm", folder});
+    auto form = openForm();
+    EXPECT_EQ(form->Upload->item(0)->text(), QString::fromUtf8("caf\xC3\xA9.htm"));
+    // One more from the browser of local files.
+    const std::string added = "new \xC0.gif";
+    writeBytes(frame.project.RootDir + added, contentOf(added));
+    form->SetDirectory(frame.project.RootDir);
+    const int row = FindName(form->FileListBox1, added);
+    ASSERT_GE(row, 0);
+    form->FileListBox1->setCurrentRow(row);
+    form->AddClick();
+    EXPECT_THAT(form->UploadBak, ElementsAre(cafe, "my page.htm", "Index.htm", "index.htm", folder, added));
+    form->ComboBox1->setCurrentIndex(0);
+    form->ComboBox1Change();
+    runWalk(*form);
+    ASSERT_FALSE(prompts.texts().empty());
+    EXPECT_EQ(prompts.texts().back(), kDone);
+    const std::pair<std::string, std::string> stored[] = {
+        {"caf\xE9.html", cafe}, {"my page.html", "my page.htm"}, {"Index.html", "Index.htm"},
+        {"index.html", "index.htm"}, {"r\xE9sum\xE9s/cv \xE9t\xE9.html", folder}, {added, added}};
+    for (const auto& [remote, local] : stored) EXPECT_EQ(onServer(remote), contentOf(local)) << remote;
+}
+
 // --- lists, without a server ------------------------------------------------
 
 TEST_F(UploadTest, FilterAddAndRemoveKeepListAndFolderEntriesInStep)
@@ -420,7 +484,7 @@ TEST_F(UploadTest, FilterAddAndRemoveKeepListAndFolderEntriesInStep)
     EXPECT_EQ(prompts.texts().back(), "Select a file first.");
 
     // Add from the browser: a file in a sub-folder selects its folder.
-    writeBytes(QString::fromStdString(frame.project.RootDir + "docs/new.htm"), "new");
+    writeBytes(frame.project.RootDir + "docs/new.htm", "new");
     form->SetDirectory(frame.project.RootDir + "docs");
     doubleClick(form->FileListBox1, 0);
     EXPECT_THAT(form->UploadBak, ElementsAre("index.htm", "docs\\new.htm"));
@@ -439,8 +503,8 @@ TEST_F(UploadTest, AddRefusesFilesOutsideTheRoot)
     changedFiles({"index.htm"});
     // A sibling folder whose name begins with the root's.
     std::string sibling = root + "2";
-    writeBytes(QString::fromStdString(sibling + "/x.htm"), "x");
-    writeBytes(QString::fromStdString(site.path().toStdString() + "/y.htm"), "y");
+    writeBytes(sibling + "/x.htm", "x");
+    writeBytes(site.path().toStdString() + "/y.htm", "y");
     auto form = openForm();
     for (const std::string& dir : {sibling, site.path().toStdString()}) {
         form->SetDirectory(dir);

@@ -18,6 +18,7 @@ struct FtpServerOptions {
     int throttle = 0;   // bytes per second the server reads; 0: no limit
     int idle = 60;      // seconds an idle client is kept
     std::string banner;
+    std::string login;  // folder below the home the user starts in; empty: the home
 };
 
 class FtpServer {
@@ -59,6 +60,7 @@ public:
                          "--throttle", QString::number(o.throttle),
                          "--idle", QString::number(o.idle)};
         if (!o.banner.empty()) args << "--banner" << QString::fromStdString(o.banner);
+        if (!o.login.empty()) args << "--login" << QString::fromStdString(o.login);
         proc_.setProcessChannelMode(QProcess::SeparateChannels);
         proc_.start(Python, args);
         if (!proc_.waitForStarted(10000)) {

@@ -1,6 +1,9 @@
-# A throw-away FTP server on loopback for tests: one user in one home folder.
-# Prints the port it listens on, then serves until it is killed.
+# A throw-away FTP server on loopback for tests: one user in one home folder,
+# the server's root. With --login the user starts in that folder below it, as
+# on a server whose login folder is not its root. Prints the port it listens
+# on, then serves until it is killed.
 import argparse
+import asynchat
 import logging
 import sys
 
@@ -18,6 +21,7 @@ def main():
     ap.add_argument("--throttle", type=int, default=0, help="bytes per second received")
     ap.add_argument("--idle", type=int, default=60, help="idle timeout in seconds")
     ap.add_argument("--banner", default="")
+    ap.add_argument("--login", default="", help="folder below the home entered at login")
     a = ap.parse_args()
 
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
@@ -25,7 +29,14 @@ def main():
     auth.add_user(a.user, a.password, a.home, perm=a.perm)
 
     class Handler(FTPHandler):
-        pass
+        # Replies that name a folder (CWD, MKD) give its bytes back as they
+        # came, as the commands are read with surrogateescape below.
+        def push(self, s):
+            asynchat.async_chat.push(self, s.encode("utf8", self.unicode_errors))
+
+        def on_login(self, username):
+            if a.login:
+                self.fs.cwd = "/" + a.login.strip("/")
 
     Handler.authorizer = auth
     Handler.auth_failed_timeout = 0

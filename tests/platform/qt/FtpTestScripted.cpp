@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -59,6 +60,25 @@ public:
         return data_.serverPort();
     }
     void hangUp() { if (peer_) peer_->disconnectFromHost(); }
+    // Head, then Unit over and over, as fast as the client takes it, until
+    // Total bytes have gone; the connection then stays open and silent.
+    void flood(const std::string& head, const std::string& unit, size_t total)
+    {
+        std::string chunk;
+        while (chunk.size() < 64 * 1024) chunk += unit;
+        say(head);
+        floodSent_ = head.size();
+        auto more = [this, chunk, total] {
+            while (peer_ && peer_->state() == QAbstractSocket::ConnectedState &&
+                   peer_->bytesToWrite() < 256 * 1024 && floodSent_ < total) {
+                peer_->write(chunk.data(), qint64(chunk.size()));
+                floodSent_ += chunk.size();
+            }
+        };
+        QObject::connect(peer_, &QTcpSocket::bytesWritten, peer_, more);
+        more();
+    }
+    bool peerGone() const { return !peer_ || peer_->state() != QAbstractSocket::ConnectedState; }
 
     std::vector<std::string> commands;
     std::string received;
@@ -81,6 +101,7 @@ private:
     QTcpServer server_, data_;
     QTcpSocket* peer_ = nullptr;
     QTcpSocket* dataPeer_ = nullptr;
+    size_t floodSent_ = 0;
     std::string greeting_, buf_;
     Script script_;
 };
@@ -235,6 +256,72 @@ TEST(FtpScriptedTest, SilentServerTimesOut)
                     ElementsAre("info 5: CWD www", "error 29", "info 2: Connection closed."));
         EXPECT_FALSE(ftp.Connected());
     }
+}
+
+TEST(FtpScriptedTest, RepliesThatNeverEndAreCutShortAndTheSessionDropped)
+{
+    struct Case {
+        const char* what;
+        std::string head, unit;
+    };
+    // Each far past any reply a server sends; the client's own timeout is
+    // longer than the wait, so only the bounds can end these.
+    const Case cases[] = {
+        {"endless line", "250 ", "x"},
+        {"endless multi-line reply", "250-first\r\n", "250-more of it\r\n"},
+        {"endless stray text", "", "no reply code here\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer s("220 hi\r\n", [&](ScriptedServer& s, const std::string& cmd) {
+            if (cmd == "CWD www") s.flood(c.head, c.unit, 32u << 20);
+            else login(s, cmd);
+        });
+        TFtp ftp;
+        Events ev;
+        ev.attach(ftp);
+        std::string error;
+        ftp.OnFtpError = [&](TFtp*, int code, const std::string& text) {
+            ++ev.ends;
+            ev.all.push_back("error " + std::to_string(code));
+            error = text;
+        };
+        connect(ftp, s.Port(), 120000);
+        ASSERT_TRUE(ev.wait(1));
+        ftp.ChangeDirectory("www");
+        ASSERT_TRUE(ev.wait(2, 20000)) << "no end to the reply";
+        EXPECT_EQ(ev.all.back(), "info 2: Connection closed.");
+        EXPECT_EQ(error, "The server's reply is too long.");
+        EXPECT_FALSE(ftp.Connected());
+        // What the log was given is bounded too.
+        size_t logged = 0;
+        for (const std::string& r : ev.replies()) logged += r.size();
+        EXPECT_LE(logged, 64u * 1024);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.peerGone(); }, 5000));
+    }
+}
+
+TEST(FtpScriptedTest, AReplyThatTricklesOnForEverEndsAtTheTimeout)
+{
+    QTimer trickle;
+    ScriptedServer s("220 hi\r\n", [&](ScriptedServer& s, const std::string& cmd) {
+        if (cmd == "CWD www") {
+            s.say("250-first\r\n");
+            QObject::connect(&trickle, &QTimer::timeout, [&s] { s.say("250-still going\r\n"); });
+            trickle.start(20);
+        } else {
+            login(s, cmd);
+        }
+    });
+    TFtp ftp;
+    Events ev;
+    ev.attach(ftp);
+    connect(ftp, s.Port(), 500);
+    ASSERT_TRUE(ev.wait(1));
+    ftp.ChangeDirectory("www");
+    ASSERT_TRUE(ev.wait(2, 10000));
+    EXPECT_THAT(std::vector<std::string>(ev.all.end() - 2, ev.all.end()),
+                ElementsAre("error 29", "info 2: Connection closed."));
 }
 
 TEST(FtpScriptedTest, HandlersMayStartTheNextOperationAndEventsStayInOrder)

@@ -347,3 +347,61 @@ TEST_F(ProjectTest, Palette)
     project.SavePalette();
     EXPECT_FALSE(config().SectionExists("Project0"));
 }
+
+TEST_F(ProjectTest, NamesThatDifferOnlyInCaseAreTwoFiles)
+{
+    load("[Sitevane]\r\nCurrentProject=1\r\nProjectCount=1\r\nRetainOpenFiles=1\r\n"
+         "[Project1]\r\nRoot=/a\r\n");
+    EXPECT_TRUE(project.AddToFileLists("Index.htm"));
+    EXPECT_TRUE(project.AddToFileLists("index.htm"));
+    EXPECT_TRUE(project.AddToFileLists("news\\A.htm"));
+    EXPECT_TRUE(project.AddToFileLists("NEWS\\a.htm"));
+    const std::vector<std::string> all = {"Index.htm", "index.htm", "news\\A.htm", "NEWS\\a.htm"};
+    EXPECT_EQ(project.ReadFileList("AllHTML"), all);
+    EXPECT_EQ(project.ReadFileList("NewHTML"), all);
+
+    project.RemoveFromFileLists("index.htm");
+    project.RemoveFromFileLists("news\\A.htm");
+    EXPECT_EQ(project.ReadFileList("AllHTML"), (std::vector<std::string>{"Index.htm", "NEWS\\a.htm"}));
+    EXPECT_EQ(project.ReadFileList("NewHTML"), (std::vector<std::string>{"Index.htm", "NEWS\\a.htm"}));
+
+    // Both retained, both back in the next run.
+    project.OpenFiles = {"/a/index.htm", "/a/Index.htm"};
+    project.SaveOpenFiles();
+    TRootDir next;
+    next.SetIniFile(dir.file("VELANU.INI"));
+    EXPECT_EQ(next.OpenFiles, (std::vector<std::string>{"/a/index.htm", "/a/Index.htm"}));
+}
+
+TEST_F(ProjectTest, ProjectNumbersAndCountsAreHeldToOneTo999)
+{
+    struct Case {
+        const char* current;
+        const char* count;
+        int wantCurrent;
+        int wantCount;
+    };
+    const Case cases[] = {
+        {"1", "2147483647", 1, 999},
+        {"2", "$7FFFFFFF", 2, 999},
+        {"999", "999", 999, 999},
+        {"1", "-4", 1, 0},
+        {"2147483647", "3", 0, 0},
+        {"1000", "1000", 0, 0},
+        {"-1", "3", 0, 0},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        TRootDir p;
+        dir.put("VELANU.INI", std::string("[Sitevane]\r\nCurrentProject=") + c.current +
+                                  "\r\nProjectCount=" + c.count + "\r\n");
+        p.SetIniFile(dir.file("VELANU.INI"));
+        EXPECT_EQ(p.CurrentProject, c.wantCurrent) << c.current << " " << c.count;
+        EXPECT_EQ(p.NoProject, c.wantCurrent == 0) << c.current << " " << c.count;
+        if (c.wantCurrent != 0) EXPECT_EQ(p.ProjectCount, c.wantCount) << c.count;
+        if (c.wantCurrent == 0) {
+            ASSERT_EQ(prompts.shown().size(), 1u);
+            EXPECT_EQ(prompts.shown()[0].text, "No default project available.");
+        }
+    }
+}
