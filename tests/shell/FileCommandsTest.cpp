@@ -73,13 +73,6 @@ protected:
         command->trigger();
         settle();
     }
-    // The row of the entry carrying exactly these bytes.
-    static int rowOf(TSelectFileForm& picker, const std::string& entry)
-    {
-        const int row = FindName(picker.ListBox1, entry);
-        EXPECT_GE(row, 0) << entry;
-        return row;
-    }
     std::string root_;
 };
 
@@ -498,7 +491,7 @@ TEST_F(FileCommandsTest, NamesThatDifferOnlyInCaseStayTwoFilesFromAddToRemoveAcr
     // Removing one leaves the other listed and open.
     pick(frame_->RemoveFile1, [&](TSelectFileForm& picker) {
         EXPECT_EQ(picker.Entries(), both);
-        picker.ListBox1->setCurrentRow(rowOf(picker, "index.htm"));
+        picker.ListBox1->setCurrentRow(FindName(picker.ListBox1, "index.htm"));
     });
     EXPECT_EQ(frame_->Project->ReadFileList("AllHTML"), std::vector<std::string>{"Index.htm"});
     EXPECT_EQ(frame_->Project->ReadFileList("NewHTML"), std::vector<std::string>{"Index.htm"});
@@ -518,7 +511,8 @@ TEST_F(FileCommandsTest, EightBitNamesKeepTheirBytesThroughThePickers)
     TFrameForm& f = startFake();
 
     pick(f.OpenProjectFile1, [&](TSelectFileForm& picker) {
-        const int row = rowOf(picker, cafe);
+        const int row = FindName(picker.ListBox1, cafe);
+        ASSERT_GE(row, 0);
         EXPECT_EQ(picker.ListBox1->item(row)->text(), QString::fromUtf8("caf\xC3\xA9.htm"));
         picker.ListBox1->item(row)->setSelected(true);
         // A file dropped on the picker joins the list under its own name.
@@ -530,13 +524,13 @@ TEST_F(FileCommandsTest, EightBitNamesKeepTheirBytesThroughThePickers)
         QApplication::sendEvent(&picker, &drop);
     });
     EXPECT_TRUE(messages().empty()) << messages().front();
-    EXPECT_EQ(childNames(), std::vector<std::string>{root_ + "/" + cafe});
+    ASSERT_EQ(childNames(), std::vector<std::string>{root_ + "/" + cafe});
     EXPECT_EQ(active()->text, "<P>caf\xE9</P>");
     EXPECT_EQ(f.Project->ReadFileList("AllHTML"),
               (std::vector<std::string>{"index.htm", cafe, "Dropped \xC0.htm"}));
 
     pick(f.RemoveFile1, [&](TSelectFileForm& picker) {
-        picker.ListBox1->setCurrentRow(rowOf(picker, cafe));
+        picker.ListBox1->setCurrentRow(FindName(picker.ListBox1, cafe));
     });
     EXPECT_EQ(f.Project->ReadFileList("AllHTML"),
               (std::vector<std::string>{"Dropped \xC0.htm", "index.htm"}));
