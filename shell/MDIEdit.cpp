@@ -11,6 +11,7 @@
 
 #include "editor/HtmlView/HTMLEditor.h"
 #include "editor/PnCtrls/FileBinding.h"
+#include "platform/qt/FileNames.h"
 #include "platform/qt/IdleHook.h"
 #include "tags/Tags.h"
 
@@ -195,8 +196,7 @@ void TEditForm::Open(const std::string& name)
         throw;
     }
     FileName = name;
-    setWindowTitle(QString::fromLocal8Bit(namePart(FileName).c_str()));
-    frame_.RenameFileTab(TabIndex, windowTitle());
+    SetNameShown();
     frame_.ShowPathName(this, FileName, Tag);
 }
 
@@ -213,7 +213,7 @@ FileDialogRequest TEditForm::SaveRequest() const
 
 void TEditForm::SetNameShown()
 {
-    setWindowTitle(QString::fromLocal8Bit(namePart(FileName).c_str()));
+    setWindowTitle(ShownName(namePart(FileName)));
     frame_.RenameFileTab(TabIndex, windowTitle());
 }
 
@@ -274,7 +274,7 @@ bool TEditForm::SaveAs1Click()
     if (!SaveTo(*chosen)) return false;
     // Linux names are case-sensitive: the name is kept as chosen.
     FileName = *chosen;
-    frame_.PathNamePanel->setText("  " + QString::fromLocal8Bit(FileName.c_str()));
+    frame_.PathNamePanel->setText("  " + ShownName(FileName));
     SetNameShown();
     return true;
 }

@@ -19,6 +19,7 @@
 #include "tags/Tags.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
+#include "platform/qt/FileNames.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -830,7 +831,7 @@ void TFrameForm::ShowPathName(QObject*, const std::string& fileName, int tag)
 {
     std::string shown = fileName;
     if (tag > 0 && FakeWWW && Project && !Project->WWW.empty()) shown = Project->FileToURL(fileName);
-    PathNamePanel->setText("  " + QString::fromLocal8Bit(shown.c_str()));
+    PathNamePanel->setText("  " + ShownName(shown));
 }
 
 void TFrameForm::RefreshPathPanel()

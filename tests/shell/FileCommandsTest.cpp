@@ -526,6 +526,8 @@ TEST_F(FileCommandsTest, EightBitNamesKeepTheirBytesThroughThePickers)
     EXPECT_TRUE(messages().empty()) << messages().front();
     ASSERT_EQ(childNames(), std::vector<std::string>{root_ + "/" + cafe});
     EXPECT_EQ(active()->text, "<P>caf\xE9</P>");
+    EXPECT_EQ(f.TabSet->tabText(0), QString::fromUtf8("caf\xC3\xA9.htm"));
+    EXPECT_TRUE(f.PathNamePanel->text().endsWith(QString::fromUtf8("/caf\xC3\xA9.htm")));
     EXPECT_EQ(f.Project->ReadFileList("AllHTML"),
               (std::vector<std::string>{"index.htm", cafe, "Dropped \xC0.htm"}));
 
