@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace velanu;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 namespace {
@@ -242,9 +243,20 @@ TEST(FtpScriptedTest, SilentServerTimesOut)
         ASSERT_TRUE(ev.wait(1));
         EXPECT_THAT(ev.all, ElementsAre("error 6", "info 2: Connection closed."));
     }
-    // A command that is never answered fails, and the session is dropped.
-    {
-        ScriptedServer s("220 hi\r\n", login);
+    // A command that is never answered, or answered by a reply that goes
+    // on for ever a little at a time, fails, and the session is dropped.
+    QTimer trickle;
+    const ScriptedServer::Script scripts[] = {
+        login,
+        [&](ScriptedServer& s, const std::string& c) {
+            if (c != "CWD www") return login(s, c);
+            s.say("250-first\r\n");
+            QObject::connect(&trickle, &QTimer::timeout, [&s] { s.say("250-still going\r\n"); });
+            trickle.start(20);
+        },
+    };
+    for (const auto& script : scripts) {
+        ScriptedServer s("220 hi\r\n", script);
         TFtp ftp;
         Events ev;
         ev.attach(ftp);
@@ -252,8 +264,10 @@ TEST(FtpScriptedTest, SilentServerTimesOut)
         ASSERT_TRUE(ev.wait(1));
         ftp.ChangeDirectory("www");
         ASSERT_TRUE(ev.wait(2));
-        EXPECT_THAT(std::vector<std::string>(ev.all.end() - 3, ev.all.end()),
-                    ElementsAre("info 5: CWD www", "error 29", "info 2: Connection closed."));
+        trickle.stop();
+        EXPECT_THAT(ev.all, Contains("info 5: CWD www"));
+        EXPECT_THAT(std::vector<std::string>(ev.all.end() - 2, ev.all.end()),
+                    ElementsAre("error 29", "info 2: Connection closed."));
         EXPECT_FALSE(ftp.Connected());
     }
 }
@@ -299,29 +313,6 @@ TEST(FtpScriptedTest, RepliesThatNeverEndAreCutShortAndTheSessionDropped)
         EXPECT_LE(logged, 64u * 1024);
         EXPECT_TRUE(QTest::qWaitFor([&] { return s.peerGone(); }, 5000));
     }
-}
-
-TEST(FtpScriptedTest, AReplyThatTricklesOnForEverEndsAtTheTimeout)
-{
-    QTimer trickle;
-    ScriptedServer s("220 hi\r\n", [&](ScriptedServer& s, const std::string& cmd) {
-        if (cmd == "CWD www") {
-            s.say("250-first\r\n");
-            QObject::connect(&trickle, &QTimer::timeout, [&s] { s.say("250-still going\r\n"); });
-            trickle.start(20);
-        } else {
-            login(s, cmd);
-        }
-    });
-    TFtp ftp;
-    Events ev;
-    ev.attach(ftp);
-    connect(ftp, s.Port(), 500);
-    ASSERT_TRUE(ev.wait(1));
-    ftp.ChangeDirectory("www");
-    ASSERT_TRUE(ev.wait(2, 10000));
-    EXPECT_THAT(std::vector<std::string>(ev.all.end() - 2, ev.all.end()),
-                ElementsAre("error 29", "info 2: Connection closed."));
 }
 
 TEST(FtpScriptedTest, HandlersMayStartTheNextOperationAndEventsStayInOrder)
