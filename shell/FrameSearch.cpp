@@ -149,10 +149,13 @@ THTMLEditor* TFrameSearch::OpenFileInChild(const std::string& fileName)
     return opened->Editor;
 }
 
-void TFrameSearch::FileReplacedOnDisk(const TProjectFile& file)
+void TFrameSearch::FilesReplacedOnDisk(const std::vector<TProjectFile>& files)
 {
-    // The upload sends files listed as changed.
-    if (frame_.Project) frame_.Project->AddToFileLists(file.Key);
+    // The upload sends files listed as changed; one write of the list file
+    // for them all, as a long project's list is rewritten whole each time.
+    std::vector<std::string> keys;
+    for (const TProjectFile& f : files) keys.push_back(f.Key);
+    if (frame_.Project && !keys.empty()) frame_.Project->AddToFileLists(keys);
 }
 
 TFastReplacer& TFrameSearch::Replacer()

@@ -25,7 +25,7 @@ public:
     const std::vector<TProjectFile>& ProjectFiles() override;
     bool CheckFile(const std::string& fileName) override;
     THTMLEditor* OpenFileInChild(const std::string& fileName) override;
-    void FileReplacedOnDisk(const TProjectFile& file) override;
+    void FilesReplacedOnDisk(const std::vector<TProjectFile>& files) override;
     TFastReplacer& Replacer() override;
     bool ReplaceSectionVisible() override;
     void ShowReplaceSection(bool show) override;

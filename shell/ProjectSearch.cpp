@@ -416,11 +416,13 @@ void TProjectSearch::ReplaceAllInProject()
     s_.SearchOptions |= frReplaceAll;
 
     std::string report;
+    std::vector<TProjectFile> replaced;
     for (const TProjectFile& f : written) {
         bool kept = false;
         for (const auto& [name, why] : failed) kept = kept || name == f.FileName;
-        if (!kept) host_.FileReplacedOnDisk(f);
+        if (!kept) replaced.push_back(f);
     }
+    host_.FilesReplacedOnDisk(replaced);
     for (const auto& [name, why] : failed)
         report += (report.empty() ? "" : "\n") + name + ": " + why;
     if (!report.empty()) message("These files were not changed:\n" + report, mtError);

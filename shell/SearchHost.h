@@ -51,8 +51,8 @@ public:
     // Opens fileName in a new, active child; null (the user told why) when
     // it cannot be read.
     virtual THTMLEditor* OpenFileInChild(const std::string& fileName) = 0;
-    // A project file was rewritten on disk without a window.
-    virtual void FileReplacedOnDisk(const TProjectFile& file) = 0;
+    // Project files were rewritten on disk without a window.
+    virtual void FilesReplacedOnDisk(const std::vector<TProjectFile>& files) = 0;
 
     virtual TFastReplacer& Replacer() = 0;
 

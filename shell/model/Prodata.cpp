@@ -384,6 +384,17 @@ bool TBasicProject::AddToFileLists(const std::string& name)
     });
 }
 
+bool TBasicProject::AddToFileLists(const std::vector<std::string>& names)
+{
+    Ini lists(GetProjectIniName());
+    return lists.Update([&](IniDocument& d) {
+        bool ok = true;
+        for (const std::string& name : names)
+            ok = d.set(AllHTML, name, "") && d.set(NewHTML, name, "") && ok;
+        return ok;
+    });
+}
+
 void TBasicProject::RemoveFromFileLists(const std::string& name)
 {
     RemoveFromSection(NewHTML, name);

@@ -102,6 +102,8 @@ public:
     // The lists take root-relative names. False when the list file could not
     // be written or the name cannot be stored as a key.
     bool AddToFileLists(const std::string& name);
+    // Many names in one write of the list file.
+    bool AddToFileLists(const std::vector<std::string>& names);
     void RemoveFromFileLists(const std::string& name);
     void RemoveFromSection(const std::string& section, const std::string& name);
     // Key names of one section of the list file, in file order.
