@@ -1,7 +1,9 @@
 #pragma once
 // The whole program in a scratch settings folder, with every prompt answered
 // from a script.
+#include "editor/HtmlView/HTMLEditor.h"
 #include "platform/ScriptedPrompter.h"
+#include "shell/MDIEdit.h"
 #include "shell/MDIFrame.h"
 
 #include <QApplication>
@@ -73,6 +75,14 @@ protected:
         bool closed = frame_->close();
         settle();
         return closed;
+    }
+    // The whole text of a child's editor.
+    static std::string textOf(TEditForm* c)
+    {
+        TLinesBuffer* b = c->Editor->GetBuffer();
+        std::string all;
+        b->GetText(0, b->Size(), all);
+        return all;
     }
     static void settle()
     {

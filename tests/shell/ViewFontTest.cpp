@@ -42,13 +42,6 @@ protected:
             settle();
         }
     }
-    static std::string textOf(TEditForm* c)
-    {
-        TLinesBuffer* b = c->Editor->GetBuffer();
-        std::string all;
-        b->GetText(0, b->Size(), all);
-        return all;
-    }
     // The caret stands after "<BODY>" by every account: its offset, its
     // line and column, the status bar, and the row and x it is drawn at.
     void expectCaretAfterBody(TEditForm* c)
