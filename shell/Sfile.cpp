@@ -182,7 +182,8 @@ void TSelectFileForm::DropFiles(const std::vector<std::string>& names)
     IniFile lists(project.GetProjectIniName());
     for (std::string name : names) {
         if (!project.MakeRootRelative(name)) return;
-        lists.Update([&](IniDocument& d) { return d.set(projectkeys::AllHTML, name, "", KeyMatch::Exact); });
+        lists.Update(
+            [&](IniDocument& d) { return d.set(projectkeys::AllHTML, name, "", KeyMatch::Exact); });
         if (FindName(ListBox1, name) < 0) AddEntry(name);
     }
 }

@@ -219,10 +219,12 @@ void TUploadForm::FillBrowser()
     FileListBox1->clear();
     std::error_code ec;
     if (directory_.empty() || !fs::is_directory(directory_, ec)) return;
-    // Names as the folder holds them, whatever bytes they are made of.
+    // Names as the folder holds them, whatever bytes they are made of;
+    // hidden ones are not offered.
     std::vector<std::string> dirs, files;
     for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().native();
+        if (name.front() == '.') continue;
         std::error_code kind;
         if (it->is_directory(kind))
             dirs.push_back(name);

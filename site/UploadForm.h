@@ -52,7 +52,7 @@ public:
 
     std::vector<std::string> UploadBak;   // every file to upload, root-relative
 
-    std::string RemoteRoot;   // the server folder, relative to the login folder
+    std::string RemoteRoot;   // the server folder: below the login folder, or from "/"
     std::string TargetDir;
     std::string PathToGo;
     bool Uploading = false;

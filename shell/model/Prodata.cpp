@@ -380,7 +380,8 @@ bool TBasicProject::AddToFileLists(const std::string& name)
 {
     Ini lists(GetProjectIniName());
     return lists.Update([&](IniDocument& d) {
-        return d.set(AllHTML, name, "", KeyMatch::Exact) && d.set(NewHTML, name, "", KeyMatch::Exact);
+        return d.set(AllHTML, name, "", KeyMatch::Exact) &&
+               d.set(NewHTML, name, "", KeyMatch::Exact);
     });
 }
 
