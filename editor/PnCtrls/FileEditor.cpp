@@ -1,10 +1,38 @@
 #include "editor/PnCtrls/FileEditor.h"
 
 #include "editor/TextBuff/TextStream.h"
+#include "platform/qt/AbortPump.h"
+#include "platform/qt/LeaseNotifier.h"
+
+#include <QTimer>
 
 namespace velanu {
 
-TFileEditor::TFileEditor(QWidget* AOwner) : TStreamEditor(AOwner) {}
+TFileEditor::TFileEditor(QWidget* AOwner) : TStreamEditor(AOwner) {
+  GetEditStream()->OnFileDetached = [this](TTextBuffer*) {
+    // Inside a store call: only note it, the telling waits for the loop.
+    FDetachedName = FileName();
+    QTimer::singleShot(0, this, [this] { TellFileDetached(); });
+  };
+  if (TLeaseNotifier* notifier = TLeaseNotifier::Instance())
+    connect(notifier, &TLeaseNotifier::Breaking, this, [this] { GetEditStream()->CheckLease(); });
+}
+
+void TFileEditor::TellFileDetached() {
+  if (FDetachedName.empty())
+    return;
+  if ((State & stBusy) || TAbortPump::Active()) {
+    QTimer::singleShot(50, this, [this] { TellFileDetached(); });
+    return;
+  }
+  const std::string name = std::move(FDetachedName);
+  FDetachedName.clear();
+  prompter().MessageDlg(name + " is being changed by another program. This window keeps the text "
+                               "as it was when the file was opened, with your changes. Saving it "
+                               "under the same name will ask before replacing the other program's "
+                               "version.",
+                        mtWarning, mbOK);
+}
 
 void TFileEditor::SetReadOnly(bool Value) {
   ReadOnlyValue = Value;
@@ -47,6 +75,8 @@ void TFileEditor::SetFileName(const std::string& Value) {
   const TFileStream* file = nullptr;
   try {
     auto stream = TFileBinding::OpenStream(Value, FileLocking);
+    // Without a lease the store still reports a change at its next read.
+    stream->TakeLease();
     file = stream.get();
     AttachStream(std::move(stream));
   } catch (...) {

@@ -6,6 +6,15 @@
 // file as ".BAK" (FileBinding.h), and on any failure the file, the text,
 // its name and its modified state stay as they were. Every save that does
 // not reach the file raises, a declined one ESaveDeclined.
+//
+// Another program writing the file in place: the file is opened with a
+// read lease where the kernel gives one, so such a program is held back
+// until the text store has copied what it still reads from the file and let
+// the file go (TextStream.h). The store looks at its next read; an editor
+// that is idle hears of the break from the event loop (LeaseNotifier.h) and
+// has its store look at once. The user is told once, when the editor is not
+// busy: a message box inside busy mode could not be answered. Where no lease
+// can be had, the store reports the change when it next reads the file.
 
 #include <functional>
 #include <string>
@@ -59,6 +68,12 @@ protected:
 
 private:
   void RestoreCaret(TPoint Point, int32_t Line, int32_t Col);
+  // Tells the user that the text no longer reads its file, once the editor
+  // is not busy.
+  void TellFileDetached();
+
+  // The file the text let go, while the user has not been told yet.
+  std::string FDetachedName;
 
   TFileBinding FBinding;
 };

@@ -77,6 +77,31 @@ void TEditStream::LoadBuffer(char* Buffer, int32_t Pos, int32_t Count) {
   FWindowCount = static_cast<uint16_t>(FVirtualStream->Read(Buffer, Count));
 }
 
+template <typename Visit> void TEditStream::ForEachPiece(Visit&& V) const {
+  auto each = [&](const TSegmentList& List) {
+    for (TStreamSegment* s = List.First(); s; s = s->Next())
+      V(*s);
+  };
+  each(*FVirtualStream);
+  for (const TUndoList* list : {FUndoList.get(), FRedoList.get()})
+    for (int32_t i = 0; i < list->Count(); ++i)
+      each(*list->Item(i));
+}
+
+void TEditStream::FileRanges(const TStream& File, std::vector<TByteRange>& Ranges) const {
+  ForEachPiece([&](const TStreamSegment& S) {
+    if (S.Stream == &File)
+      Ranges.push_back({S.Offset, S.Length});
+  });
+}
+
+void TEditStream::Retarget(const TStream* From, TStream* To) noexcept {
+  ForEachPiece([&](TStreamSegment& S) {
+    if (S.Stream == From)
+      S.Stream = To;
+  });
+}
+
 void TEditStream::WriteTo(TStream& Dest, int32_t Pos, int32_t Count) {
   FlushPending();
   if (Count <= 0)

@@ -94,8 +94,14 @@ public:
 
 protected:
   void LoadBuffer(char* Buffer, int32_t Pos, int32_t Count) override;
+  // The file pieces of the chain and of both histories: undo brings removed
+  // file text back, so it must come from the copy too.
+  void FileRanges(const TStream& File, std::vector<TByteRange>& Ranges) const override;
+  void Retarget(const TStream* From, TStream* To) noexcept override;
 
 private:
+  // Calls Visit for every piece of the chain and of both histories.
+  template <typename Visit> void ForEachPiece(Visit&& V) const;
   void WriteProtect();
   void TruncateWindow(int32_t NewCount) noexcept;
   void NewStep(int32_t Pos);

@@ -1,5 +1,7 @@
 #include "editor/TextBuff/Stream.h"
 
+#include "platform/FileLease.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -115,6 +117,7 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
     throw EFOpenError("Cannot open file \"" + FileName + "\". Not a regular file");
   }
   // O_NONBLOCK means nothing to a regular file, so it may stay.
+  FReadOnly = Mode == TFileMode::fmOpenRead;
   FSize = static_cast<int64_t>(st.st_size);
   FSeenSize = FSize;
   FSeenMTimeNs = MTimeNs(st);
@@ -215,6 +218,19 @@ void TFileStream::WriteAt(int64_t Pos, const void* Buffer, int32_t Count) {
   }
   FSize = std::max(FSize, Pos + Count);
   Remember();
+}
+
+bool TFileStream::TakeLease() noexcept {
+  FLeased = FReadOnly && takeReadLease(FFd);
+  return FLeased;
+}
+
+bool TFileStream::LeaseBreaking() const noexcept { return FLeased && leaseBreaking(FFd); }
+
+void TFileStream::ReleaseLease() noexcept {
+  if (FLeased)
+    releaseLease(FFd);
+  FLeased = false;
 }
 
 void TFileStream::Sync() {

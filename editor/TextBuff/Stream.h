@@ -139,6 +139,15 @@ public:
   // Flushes the file's data to the disk; EWriteError on failure.
   void Sync();
 
+  // Takes a read lease on a file opened read-only (platform/FileLease.h):
+  // another program that opens it for writing is then held back until this
+  // stream lets the file go. False when the kernel refuses one.
+  bool TakeLease() noexcept;
+  // True when a lease was taken and another program now waits for it.
+  bool LeaseBreaking() const noexcept;
+  // Lets the waiting program go on although the stream stays open.
+  void ReleaseLease() noexcept;
+
   const std::string& FileName() const noexcept { return FFileName; }
   int Handle() const noexcept { return FFd; }
 
@@ -151,6 +160,8 @@ private:
 
   std::string FFileName;
   int FFd = -1;
+  bool FReadOnly = false;
+  bool FLeased = false;
   int64_t FSize = 0;
   std::unique_ptr<char[]> FAhead;
   int64_t FAheadPos = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/FileLease.h"
+
 namespace velanu {
 
 TTextStream::TTextStream(uint16_t BufferSize)
@@ -41,6 +43,8 @@ void TTextStream::LoadBuffer(char* Buffer, int32_t Pos, int32_t Count) {
 }
 
 void TTextStream::CheckStream(bool Always) {
+  if (leaseBreakCount() != FSeenBreaks)
+    CheckLease();
   if (FChangeReported)
     return;
   const auto now = std::chrono::steady_clock::now();
@@ -81,11 +85,55 @@ void TTextStream::SetStream(std::unique_ptr<TStream> Stream) {
   FWindowStart = -1;
   FWindowCount = 0;
   FChangeReported = false;
+  FFileDetached = false;
+  FSeenBreaks = leaseBreakCount();
   FLastCheck = {};
   UpdateWindow();
   if (FStream)
     FSize = static_cast<int32_t>(FStream->GetSize());
   InvalidateFontInfo();
 }
+
+bool TTextStream::CheckLease() {
+  FSeenBreaks = leaseBreakCount();
+  auto* file = dynamic_cast<TFileStream*>(FStream.get());
+  if (!file || !file->LeaseBreaking())
+    return false;
+  DetachFile(*file);
+  return FFileDetached;
+}
+
+void TTextStream::DetachFile(TFileStream& File) {
+  std::unique_ptr<TStream> copy;
+  // A lease that ran out before or during the copy let the other program
+  // write: such a copy is no longer the file as it was opened.
+  if (!File.ChangedOnDisk()) {
+    try {
+      std::vector<TByteRange> ranges;
+      FileRanges(File, ranges);
+      copy = PrivateCopy(File, std::move(ranges));
+    } catch (const std::exception&) {
+      copy.reset();
+    }
+    if (copy && File.ChangedOnDisk())
+      copy.reset();
+  }
+  if (!copy) {
+    // Nothing to wait for: the change will be reported at the next load.
+    File.ReleaseLease();
+    return;
+  }
+  Retarget(&File, copy.get());
+  FStream = std::move(copy); // closes the file, which ends the lease
+  FFileDetached = true;
+  if (OnFileDetached)
+    OnFileDetached(this);
+}
+
+void TTextStream::FileRanges(const TStream& File, std::vector<TByteRange>& Ranges) const {
+  Ranges.push_back({0, static_cast<int32_t>(File.GetSize())});
+}
+
+void TTextStream::Retarget(const TStream*, TStream*) noexcept {}
 
 } // namespace velanu

@@ -8,17 +8,33 @@
 // after it. So a forward scan reloads once every BufferSize - Margin bytes
 // and can turn back by up to Margin bytes without a reload.
 //
-// A file stream is checked at every load: when the file's size or
-// modification time changed since it was opened, the load raises rather than
-// mix new bytes into the text unannounced. It raises once, so that the user,
-// told, can still read and save what the editor holds. Offsets are signed 32-bit, so streams of 2 GiB and more are
-// refused.
+// The file under the text may hold a read lease (TFileStream::TakeLease).
+// When another program asks to write the file, the kernel holds it back and
+// the text detaches from the file:
+//   1. every byte range the text may still read from the file is copied to
+//      private storage at the same offsets (TempFileStream.h);
+//   2. when the file is still as it was opened, every reader of the file is
+//      turned to the copy (Retarget: the pieces of a descendant's chain and
+//      history), the copy becomes the stream, and the file is closed, which
+//      lets the other program go on;
+//   3. OnFileDetached fires, once.
+// So the text stays the file as it was opened. A break is looked for at
+// every window load and write (one counter compared) and whenever the owner
+// calls CheckLease, as an idle view does when the event loop hears of one.
+//
+// Without a lease (or when the copy could not be made), a file stream is
+// checked at every load: when the file's size or modification time changed
+// since it was opened, the load raises rather than mix new bytes into the
+// text unannounced. It raises once, so that the user, told, can still read
+// and save what the editor holds. Offsets are signed 32-bit, so streams of
+// 2 GiB and more are refused.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "editor/TextBuff/LinesBuffer.h"
+#include "editor/TextBuff/TempFileStream.h"
 
 namespace velanu {
 
@@ -43,6 +59,14 @@ public:
   virtual void SetStream(std::unique_ptr<TStream> Stream);
   void SetStream(std::nullptr_t) { SetStream(std::unique_ptr<TStream>()); }
 
+  // Detaches the text from its file when another program waits to write
+  // it (see above); true when it detached now.
+  bool CheckLease();
+  // True once the text reads nothing from its file any more.
+  bool FileDetached() const noexcept { return FFileDetached; }
+  // After the text detached from its file; a handler must not edit it.
+  TNotifyEvent OnFileDetached;
+
   TStream* Stream() const noexcept { return FStream.get(); }
   int32_t WindowStart() const noexcept { return FWindowStart; }
   uint16_t WindowCount() const noexcept { return FWindowCount; }
@@ -57,6 +81,11 @@ protected:
   // that was not reported yet. Within a burst of loads (a long scan) the
   // file is looked at once a millisecond; Always looks every time.
   void CheckStream(bool Always = false);
+  // Every range of File the text may still read; the whole file here.
+  virtual void FileRanges(const TStream& File, std::vector<TByteRange>& Ranges) const;
+  // Turns every reader of From to To, which holds the same bytes at the
+  // same offsets; the stream itself is turned by the caller.
+  virtual void Retarget(const TStream* From, TStream* To) noexcept;
   void UpdateWindow() noexcept { SetWindow(FBuffer.get(), FBuffer.get() + FWindowCount - 1); }
   char* Buffer() const noexcept { return FBuffer.get(); }
 
@@ -65,7 +94,11 @@ protected:
   uint16_t FWindowCount = 0;
 
 private:
+  void DetachFile(TFileStream& File);
+
   bool FChangeReported = false;
+  bool FFileDetached = false;
+  unsigned FSeenBreaks = 0;
   std::chrono::steady_clock::time_point FLastCheck{};
   const uint16_t FBufferSize;
   const uint16_t FMargin;

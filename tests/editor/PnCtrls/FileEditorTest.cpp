@@ -5,12 +5,16 @@
 #include "editor/PnCtrls/MimicMemo.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/editor/TextBuff/LinesFixtures.h"
+#include "platform/FileLease.h"
+#include "platform/qt/AbortPump.h"
 #include "tests/support/FailingOps.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,9 +138,11 @@ TEST_F(FileEditorTest, ModifiedTextIsPutToTheHostBeforeItIsDropped) {
       {mrNo, other, OldText},
       {mrYes, other, "typed " + OldText},
   };
+  // Page holds OldText until the last case saves it. (Writing it here would
+  // stall: the editor may still hold it, and a write in place waits for the
+  // editor's lease, which this very thread would have to let go.)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
-    writeFile(Page, OldText);
     Editor->OnSaveModified = nullptr;
     Editor->SetFileName(Page);
     Edit("typed ");
@@ -392,6 +398,119 @@ TEST_F(FileEditorTest, RightButtonAsksForThePopUpMenu) {
   Editor->MouseUp(mbMiddle, 0, 1, 1);
   EXPECT_EQ(Prompts.texts(),
             std::vector<std::string>{"Hey, your mouse has got a working button in the middle!"});
+}
+
+// Another program writes the open file in place while the text holds edits.
+class RewrittenFileTest : public FileEditorTest {
+protected:
+  // Saved as stored, as the editing child saves, so a save reads the file.
+  void SetUp() override {
+    FileEditorTest::SetUp();
+    Editor->SaveMode = smParagraph;
+  }
+  // The notices of a file let go by its window.
+  std::vector<std::string> Notices() const {
+    std::vector<std::string> out;
+    for (const PromptRecord& r : Prompts.shown())
+      if (r.text.find("is being changed by another program") != std::string::npos)
+        out.push_back(r.text);
+    return out;
+  }
+  static void Loop() { QApplication::processEvents(); }
+};
+
+TEST_F(RewrittenFileTest, TextStaysAsOpenedPlusTheEditsAndEverySaveWritesThat) {
+  Editor->SetFileName(Page);
+  Edit("typed ");
+  OtherProgram other(OtherProgram::rewriteInPlace(), {Page, "theirs"});
+  // The idle editor lets the file go from the event loop.
+  ASSERT_TRUE(other.waitWhile(Loop));
+  EXPECT_EQ(readFile(Page), "theirs");
+  EXPECT_EQ(textOf(*Editor), "typed " + OldText);
+  ASSERT_TRUE(waitFor([&] { return !Notices().empty(); }, Loop));
+  for (int i = 0; i < 5; ++i)
+    Loop();
+  ASSERT_EQ(Prompts.shown().size(), 1u) << "told once";
+  EXPECT_EQ(Prompts.shown()[0].text,
+            Page + " is being changed by another program. This window keeps the text as it was "
+                   "when the file was opened, with your changes. Saving it under the same name "
+                   "will ask before replacing the other program's version.");
+
+  // A save under the name asks first; No keeps their file, and asks again.
+  for (TModalResult answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer);
+    Prompts.clear();
+    Prompts.answer(answer);
+    Editor->SaveFile();
+    ASSERT_EQ(Prompts.shown().size(), 1u);
+    EXPECT_THAT(Prompts.shown()[0].text, ::testing::HasSubstr("has been changed by another program"));
+    EXPECT_EQ(readFile(Page), answer == mrYes ? "typed " + OldText : "theirs");
+    EXPECT_EQ(bool(Editor->State & stModified), answer == mrNo);
+  }
+  EXPECT_EQ(readFile(Dir / "page.BAK"), "theirs");
+  // The saved file is the text now, held with a lease of its own that the
+  // save's renames never break.
+  const unsigned breaks = leaseBreakCount();
+  Edit("again ");
+  Prompts.clear();
+  Editor->SaveFile();
+  EXPECT_TRUE(Prompts.shown().empty());
+  EXPECT_EQ(readFile(Page), "again typed " + OldText);
+  EXPECT_EQ(leaseBreakCount(), breaks);
+  OtherProgram second(OtherProgram::rewriteInPlace(), {Page, "theirs again"});
+  ASSERT_TRUE(second.waitWhile(Loop));
+  EXPECT_EQ(textOf(*Editor), "again typed " + OldText);
+}
+
+TEST_F(RewrittenFileTest, SaveAsToRescueTheWorkWritesTheTextWithoutAsking) {
+  Editor->SetFileName(Page);
+  Edit("typed ");
+  // Cut short, so that reading the file again would fail.
+  OtherProgram other(OtherProgram::rewriteInPlace(), {Page, "x"});
+  ASSERT_TRUE(other.waitWhile(Loop));
+  waitFor([&] { return !Notices().empty(); }, Loop, std::chrono::seconds(2));
+  Prompts.clear();
+  const std::string rescue = (Dir / "rescue.htm").string();
+  Editor->SaveToFile(rescue);
+  EXPECT_TRUE(Prompts.shown().empty());
+  EXPECT_EQ(readFile(rescue), "typed " + OldText);
+  EXPECT_EQ(Editor->FileName(), rescue);
+  EXPECT_EQ(readFile(Page), "x");
+}
+
+TEST_F(RewrittenFileTest, BusyEditorLetsTheFileGoAndTellsWhenItIsDone) {
+  Editor->SetFileName(Page);
+  Edit("typed ");
+  Editor->EnterBusy(0);
+  OtherProgram other(OtherProgram::rewriteInPlace(), {Page, "theirs"});
+  // Only the abort pump runs, as it does in a long search.
+  ASSERT_TRUE(other.waitWhile([&] { Editor->CheckAbort(0); }));
+  for (int i = 0; i < 5; ++i)
+    Editor->CheckAbort(0);
+  EXPECT_TRUE(Notices().empty()) << "a message box inside busy mode could not be answered";
+  Editor->ExitBusy();
+  ASSERT_TRUE(waitFor([&] { return !Notices().empty(); }, Loop));
+  EXPECT_EQ(Notices().size(), 1u);
+  EXPECT_EQ(textOf(*Editor), "typed " + OldText);
+}
+
+TEST_F(RewrittenFileTest, WithoutALeaseTheSaveStillAsksAndNobodyWaits) {
+  // A file open for writing elsewhere gets no lease.
+  const int writer = ::open(Page.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  Editor->SetFileName(Page);
+  ::close(writer);
+  Edit("typed ");
+  OtherProgram other(OtherProgram::rewriteInPlace(), {Page, "theirs"});
+  ASSERT_TRUE(other.waitWhile({}, std::chrono::seconds(5))) << "held back without a lease";
+  for (int i = 0; i < 5; ++i)
+    Loop();
+  EXPECT_TRUE(Notices().empty());
+  Prompts.answer(mrNo);
+  Editor->SaveFile();
+  ASSERT_EQ(Prompts.shown().size(), 1u);
+  EXPECT_THAT(Prompts.shown()[0].text, ::testing::HasSubstr("has been changed by another program"));
+  EXPECT_EQ(readFile(Page), "theirs");
 }
 
 } // namespace
