@@ -6,6 +6,7 @@
 #include "shell/MDIEdit.h"
 #include "shell/model/Prodata.h"
 #include "platform/qt/IdleHook.h"
+#include "tests/support/OtherProgram.h"
 
 #include <QAction>
 #include <filesystem>
@@ -321,6 +322,58 @@ TEST_F(ProgramTest, TheFrameShowsTheStateOfTheWindowInFrontAndAsksInFrontOfTheWi
     EXPECT_EQ(questions.fronts, (std::vector<std::string>{"index.htm", "news.htm"}));
     frame = nullptr;
     questions.answer(mrNo).answer(mrNo);
+    ASSERT_TRUE(quit());
+}
+
+TEST_F(ProgramTest, AFileRewrittenInPlaceKeepsItsWindowsTextAndEverySaveWritesThat)
+{
+    const std::string index = root_ + "/index.htm";
+    const std::string original = read("Site/index.htm");
+    project({index});
+    TFrameForm& f = start();
+    TEditForm* c = childFor(index);
+    ASSERT_NE(c, nullptr);
+    typeInto(c, "Hi ");
+    prompts_.clear();
+    auto told = [&] {
+        int n = 0;
+        for (const std::string& m : messages())
+            n += m.find("is being changed by another program") != std::string::npos;
+        return n;
+    };
+
+    OtherProgram other(OtherProgram::rewriteInPlace(), {index, "theirs"});
+    ASSERT_TRUE(other.waitWhile(settle));
+    EXPECT_TRUE(waitFor([&] { return told() > 0; }, settle, std::chrono::seconds(2)));
+    settle();
+    EXPECT_EQ(read("Site/index.htm"), "theirs");
+    EXPECT_EQ(c->Editor->GetTextSize(), int32_t(3 + original.size()));
+    EXPECT_EQ(c->Editor->GetLineText(0, 0, 9), "Hi <HTML>");
+
+    // Yes to the question saves the window's text, not a mix and no error.
+    prompts_.answer(mrYes);
+    f.SaveFile1->trigger();
+    settle();
+    EXPECT_EQ(read("Site/index.htm"), "Hi " + original);
+    EXPECT_FALSE(c->Editor->State & esModified);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_NE(messages()[1].find("has been changed by another program"), std::string::npos);
+
+    // Once more on the saved file, then a Save As to rescue the work.
+    typeInto(c, "again ");
+    OtherProgram second(OtherProgram::rewriteInPlace(), {index, "x"});
+    ASSERT_TRUE(second.waitWhile(settle));
+    ASSERT_TRUE(waitFor([&] { return told() > 1; }, settle));
+    prompts_.clear();
+    prompts_.answerFiles({root_ + "/rescue.htm"});
+    f.SaveFileAs1->trigger();
+    settle();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(read("Site/rescue.htm"), "Hi again " + original);   // the caret stayed after the save
+    EXPECT_EQ(read("Site/index.htm"), "x");
+    EXPECT_EQ(c->FileName, root_ + "/rescue.htm");
+    EXPECT_EQ(f.TabSet->tabText(c->TabIndex), "rescue.htm");
+    EXPECT_EQ(f.PathNamePanel->text().trimmed().toStdString(), root_ + "/rescue.htm");
     ASSERT_TRUE(quit());
 }
 
