@@ -6,7 +6,11 @@
 // Linux has no share modes, so holding the file open protects nothing.
 // Instead the file's identity (device, inode, size, modification time) is
 // taken at Open; reading a file that got shorter raises, and a save refuses
-// to write over a file that is no longer the one that was opened.
+// to write over a file that is no longer the one that was opened. No read
+// lease is taken, as the editor's text does (editor/TextBuff/TextStream.h):
+// the engine holds a file only while it searches or replaces in it, a file
+// changed in place meanwhile can at worst give a wrong hit, and what it read
+// is never saved over the changed file.
 #include <cstdint>
 #include <functional>
 #include <memory>
