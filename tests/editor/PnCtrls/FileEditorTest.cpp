@@ -441,7 +441,10 @@ TEST_F(RewrittenFileTest, TextStaysAsOpenedPlusTheEditsAndEverySaveWritesThat) {
     SCOPED_TRACE(answer);
     Prompts.clear();
     Prompts.answer(answer);
-    Editor->SaveFile();
+    if (answer == mrYes)
+      Editor->SaveFile();
+    else
+      EXPECT_THROW(Editor->SaveFile(), ESaveDeclined);
     ASSERT_EQ(Prompts.shown().size(), 1u);
     EXPECT_THAT(Prompts.shown()[0].text, ::testing::HasSubstr("has been changed by another program"));
     EXPECT_EQ(readFile(Page), answer == mrYes ? "typed " + OldText : "theirs");
@@ -507,7 +510,7 @@ TEST_F(RewrittenFileTest, WithoutALeaseTheSaveStillAsksAndNobodyWaits) {
     Loop();
   EXPECT_TRUE(Notices().empty());
   Prompts.answer(mrNo);
-  Editor->SaveFile();
+  EXPECT_THROW(Editor->SaveFile(), ESaveDeclined);
   ASSERT_EQ(Prompts.shown().size(), 1u);
   EXPECT_THAT(Prompts.shown()[0].text, ::testing::HasSubstr("has been changed by another program"));
   EXPECT_EQ(readFile(Page), "theirs");
