@@ -8,7 +8,7 @@
 // after it. So a forward scan reloads once every BufferSize - Margin bytes
 // and can turn back by up to Margin bytes without a reload.
 //
-// The file under the text may hold a read lease (TFileStream::TakeLease).
+// A file stream under the text may hold a read lease (TFileStream::TakeLease).
 // When another program asks to write the file, the kernel holds it back and
 // the text detaches from the file:
 //   1. every byte range the text may still read from the file is copied to
