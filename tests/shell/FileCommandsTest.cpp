@@ -430,7 +430,10 @@ TEST_F(FileCommandsTest, SavingFirstForALinkAsksForTheNewProjectFilesName)
     prompts_.answer(mrOk).cancel();
     EXPECT_FALSE(c->SaveAsNewProjectFile());
     ASSERT_EQ(prompts_.shown().size(), 2u);
-    EXPECT_EQ(prompts_.shown()[0].text, f.SaveFirstMessage);
+    EXPECT_EQ(prompts_.shown()[0].text,
+              "Save this file first. Velanu needs to know the filename in order to determine the "
+              "relative pathname of the image you want to link.");
+    EXPECT_EQ(prompts_.shown()[0].type, mtInformation);
     EXPECT_EQ(prompts_.shown()[1].request.title, "Please give the name for the new Project File");
     EXPECT_FALSE(c->NewProjectFileMode);
     prompts_.answer(mrOk).answerFiles({root_ + "/linked.htm"});

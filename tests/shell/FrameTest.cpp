@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "shell/MDIEdit.h"
+#include "shell/model/Prodata.h"
 
 #include <QAction>
 #include <QLabel>
@@ -37,7 +38,9 @@ TEST_F(FrameStartTest, FirstStartRunsTheWizardFirstAndUsesEveryDefault)
     EXPECT_FALSE(f.URLDialog1->isChecked());
     EXPECT_EQ(f.PaintBox1->width(), 0);
     EXPECT_EQ(f.windowTitle(), "Velanu ");
-    EXPECT_EQ(f.SaveFirstMessage.size(), 130u);
+    EXPECT_EQ(f.SaveFirstMessage,
+              "Save this file first. Velanu needs to know the filename in order to determine the "
+              "relative pathname of the image you want to link.");
     EXPECT_EQ(f.OpenTags[4], "onMouseOver=\"window.status='Velanu says hello!'; return true\"");
     EXPECT_EQ(f.UserButton[1]->toolTip(), "Preformatted, click right to customize");
 }
@@ -104,17 +107,31 @@ TEST_F(FrameStartTest, ShutDownFromNoFileWritesTheKeysInTheirOrder)
 
 TEST_F(FrameStartTest, HidingAndShowingTheFrameNeitherQuitsNorReopens)
 {
+    const std::string page = file("site/a.htm");
+    put("site/a.htm", "a");
+    put("VELANU.INI", "[Sitevane]\r\nCurrentProject=1\r\nProjectCount=1\r\nRetainOpenFiles=1\r\n"
+                      "\r\n[Project1]\r\nName=Site\r\nRoot=" + file("site") +
+                      "\r\n\r\n[OpenProject1Files]\r\n" + page + "=\r\n");
+    const std::string ini = read("VELANU.INI");
     TFrameForm& f = start();
+    ASSERT_EQ(f.ChildCount(), 1);   // the retained file, once
     int closed = 0;
     QObject::connect(&f, &TFrameForm::Closed, [&] { ++closed; });
     EXPECT_FALSE(f.ReopenPending);
-    f.hide();
-    settle();
-    f.show();
+    // As around the upload manager and the assembly builder.
+    for (int i = 0; i < 2; ++i) {
+        f.hide();
+        settle();
+        f.show();
+        settle();
+    }
+    f.FormShow();
     settle();
     EXPECT_EQ(closed, 0);
+    EXPECT_EQ(f.ChildCount(), 1);
+    EXPECT_EQ(f.Project->OpenFiles, (std::vector<std::string>{page}));
     EXPECT_FALSE(f.ReopenPending);
-    EXPECT_FALSE(exists("VELANU.INI"));   // nothing written before the close
+    EXPECT_EQ(read("VELANU.INI"), ini);   // nothing written before the close
 }
 
 using FrameMenuTest = ShellTest;

@@ -142,7 +142,7 @@ TEST_F(SiteCommandsTest, FileAssemblyIsReachedOnlyWithACurrentProject)
     twoProjects();
     TFrameForm& g = start();
     bool hidden = false;
-    std::string caption, target;
+    std::string caption, target, doubleClicked;
     std::vector<std::string> offered;
     Watch<TMakeForm> shown([&](TMakeForm& d) {
         hidden = !g.isVisible();
@@ -155,6 +155,15 @@ TEST_F(SiteCommandsTest, FileAssemblyIsReachedOnlyWithACurrentProject)
         });
         d.SelectProject1Click();
         target = d.TargetEdit->text().toStdString();
+        // A double click on an entry takes it as OK does.
+        Watch<TSelectFileForm> again([&](TSelectFileForm& p) {
+            const QRect r = p.ListBox1->visualItemRect(p.ListBox1->item(0));
+            QTest::mouseDClick(p.windowHandle(), Qt::LeftButton, {},
+                               p.ListBox1->viewport()->mapTo(&p, r.center()));
+        });
+        d.SelectProject1Click();
+        EXPECT_TRUE(again.Seen);
+        doubleClicked = d.TargetEdit->text().toStdString();
         d.BitBtn2->click();
     });
     prompts_.clear();
@@ -164,6 +173,7 @@ TEST_F(SiteCommandsTest, FileAssemblyIsReachedOnlyWithACurrentProject)
     EXPECT_EQ(caption, "Pick A File");
     EXPECT_EQ(offered, (std::vector<std::string>{"index.htm", "news.htm"}));
     EXPECT_EQ(target, "Project_Root:\\news.htm");
+    EXPECT_EQ(doubleClicked, "Project_Root:\\index.htm");
     EXPECT_TRUE(g.isVisible());
     EXPECT_TRUE(messages().empty());
 }

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <cctype>
+#include <filesystem>
 #include <cstring>
 
 namespace velanu::test {
@@ -317,6 +318,24 @@ TEST_F(TagCommandsTest, AfterAnImagePickOpenAndAddStartInTheImagesFolder)
     EXPECT_NE(textOf(c).find("img/dot.gif"), std::string::npos) << textOf(c);
     EXPECT_EQ(startOf(frame_->OpenFile1), root_ + "/img");
     EXPECT_EQ(startOf(frame_->AddFile1), root_ + "/img");
+}
+
+TEST_F(TagCommandsTest, AGifThatCannotBeReadStillGivesATagWithoutASize)
+{
+    put("Site/img/short.gif", "GIF89");
+    std::filesystem::create_directories(file("Site/img/folder.gif"));
+    TEditForm* c = openProjectFile("index.htm");
+    frame_->ImageDialog1->setChecked(false);
+    caseStyle(0);
+    for (const char* name : {"short.gif", "folder.gif", "gone.gif"}) {
+        c->Editor->SelectAll();
+        c->Editor->SetSelText("");
+        prompts_.clear();
+        prompts_.answerFiles({root_ + "/img/" + name});
+        run("Image1");
+        EXPECT_EQ(textOf(c), std::string("<IMG SRC=\"img/") + name + "\" ALT=\"\">") << name;
+        EXPECT_TRUE(messages().empty()) << name;
+    }
 }
 
 TEST_F(TagCommandsTest, UntitledProjectChildWhoseSaveIsRefusedGetsNoImage)

@@ -159,6 +159,20 @@ TEST_F(ProjectManTest, ColourBoxAsksForTheColourAndUncheckingResetsIt)
     EXPECT_EQ(d->LinkLabel->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     d->BuildBodyStyle();
     EXPECT_EQ(d->StyleText, "");
+
+    // Cancelled right after the click that checked a box: checked, with the
+    // colour shown before.
+    prompts.cancel();
+    QTest::mouseClick(d->BGCheckBox, Qt::LeftButton, {}, QPoint(5, d->BGCheckBox->height() / 2));
+    EXPECT_TRUE(d->BGCheckBox->isChecked());
+    EXPECT_EQ(d->BackgroundColor(), TProjectMan::ButtonFace());
+    prompts.cancel();
+    QTest::mouseClick(d->TCheckBox, Qt::LeftButton, {}, QPoint(5, d->TCheckBox->height() / 2));
+    EXPECT_TRUE(d->TCheckBox->isChecked());
+    EXPECT_EQ(d->TLabel->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    ASSERT_EQ(prompts.shown().size(), 4u);
+    EXPECT_EQ(prompts.shown()[3].kind, "ChooseColor");
+    EXPECT_TRUE(d->Changed);
 }
 
 TEST_F(ProjectManTest, BrowsingAnotherProjectAndCancellingKeepsTheActiveOne)
@@ -276,6 +290,31 @@ TEST_F(ProjectManTest, FirstProjectIsCreatedStoredAndShownInTheFrame)
     ASSERT_FALSE(frame.calls.empty());
     EXPECT_EQ(frame.calls.back(), "ShowProjectMenuItems");
     EXPECT_EQ(frame.calls[1], "OpenProject 1");
+}
+
+TEST_F(ProjectManTest, TheTopFolderIsARootLikeAnyOther)
+{
+    makeProjects({"One"});
+    auto d = open();
+    prompts.answerFiles({"/"});
+    d->RootEditClick();
+    EXPECT_EQ(d->RootEdit->text(), "/");
+    prompts.answerFiles({"/srv/www"});
+    QTest::mouseClick(d->HTMLEdit, Qt::LeftButton);
+    EXPECT_EQ(d->HTMLEdit->text(), "Project_Root:\\srv\\www");
+    d->BitBtn1Click();
+    EXPECT_EQ(config().ReadString("Project1", "Root", ""), "/");
+    EXPECT_EQ(config().ReadString("Project1", "HTML", ""), "Project_Root:\\srv\\www");
+
+    TRootDir stored;
+    stored.IniFile = frame.project.IniFile;
+    stored.LoadGlobal();
+    EXPECT_EQ(stored.RootDir, "/");
+    EXPECT_EQ(stored.GetHTMLDir(), "/srv/www");
+    std::string name = "/srv/www/index.htm";
+    EXPECT_TRUE(stored.MakeRootRelative(name));
+    EXPECT_EQ(name, "srv\\www\\index.htm");
+    EXPECT_EQ(stored.RootRelativeToFile(name), "/srv/www/index.htm");
 }
 
 TEST_F(ProjectManTest, NewRootDropsTheFileListsOnlyWhenItIsStored)

@@ -9,6 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <QTcpServer>
+
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 using namespace velanu;
@@ -514,6 +518,69 @@ TEST_F(UploadTest, AddRefusesFilesOutsideTheRoot)
         EXPECT_EQ(prompts.texts().back(), "Sorry, not in the root") << dir;
     }
     EXPECT_THAT(form->UploadBak, ElementsAre("index.htm"));
+}
+
+TEST_F(UploadTest, OkWithoutUploadingErasesTheChangedFiles)
+{
+    changedFiles({"index.htm", "news\\a.htm"});
+    int result = RunUploadManager(frame, [](TUploadForm& f) {
+        QTimer::singleShot(0, &f, [&f] { f.BitBtn1->click(); });
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(frame.cleared, 1);
+    EXPECT_THAT(frame.project.ReadFileList(projectkeys::NewHTML), IsEmpty());
+    EXPECT_THAT(frame.project.ReadFileList(projectkeys::AllHTML), ElementsAre("index.htm", "news\\a.htm"));
+    EXPECT_TRUE(prompts.texts().empty());
+}
+
+TEST_F(UploadTest, AServerNobodyAnswersIsAnInvalidServer)
+{
+    changedFiles({"index.htm"});
+    // A port nobody listens on: take a free one and let it go.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const uint16_t port = probe.serverPort();
+    probe.close();
+    auto form = openForm();
+    form->Ftp1.FtpPort = port;
+    runWalk(*form);
+    EXPECT_THAT(prompts.texts(), ElementsAre("Invalid Server: 127.0.0.1"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_THAT(form->UploadBak, ElementsAre("index.htm"));
+    form->BitBtn2->click();
+    EXPECT_THAT(frame.project.ReadFileList(projectkeys::NewHTML), ElementsAre("index.htm"));
+}
+
+TEST_F(UploadTest, TheByteCounterFollowsTheTransferAndIsResetAfterIt)
+{
+    FtpServerOptions slow;
+    slow.throttle = 256 * 1024;
+    if (!needServer(slow)) GTEST_SKIP() << FtpServer::Missing;
+    changedFiles({"big.gif"});
+    std::string big;
+    while (big.size() < 600 * 1024) big += contentOf("big.gif");
+    writeBytes(QString::fromStdString(frame.project.RootDir + "big.gif"), big);
+    auto form = openForm();
+    EXPECT_EQ(form->ByteCounterPanel->text(), "ByteCounter");
+    std::vector<qint64> counts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        bool number = false;
+        const qint64 n = form->ByteCounterPanel->text().toLongLong(&number);
+        if (number && (counts.empty() || counts.back() != n)) counts.push_back(n);
+    });
+    watch.start(10);
+    runWalk(*form);
+    watch.stop();
+    EXPECT_EQ(onServer("big.gif"), big);
+    // Several counts on the way, rising, none beyond the file; then the
+    // panel's own caption again.
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_GT(counts.front(), 0);
+    EXPECT_LE(counts.back(), qint64(big.size()));
+    EXPECT_EQ(form->ByteCounterPanel->text(), "ByteCounter");
 }
 
 TEST_F(UploadTest, UploadCommandNeedsAProjectAndAnFtpServer)

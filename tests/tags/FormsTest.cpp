@@ -276,11 +276,23 @@ TEST(RuleForm, AllBoxesUncheckedAndPastedLetters)
     f.show();
     Click(f.WidthCheckBox);
     Click(f.AlignCheckBox);
-    f.SizeEdit->clear();
-    f.SizeEdit->insert("ab7");                           // as a paste does
-    EXPECT_NE(f.SizeEdit->text(), "ab7");
     Click(f.OKBtn);
     EXPECT_EQ(f.HRTag, "<HR>");
+
+    // A paste holding letters is refused whole, as typed letters are; one
+    // of digits goes in.
+    THRForm g(1);
+    g.show();
+    Click(g.SizeCheckBox);
+    Click(g.WidthCheckBox);
+    Click(g.AlignCheckBox);
+    g.SizeEdit->clear();
+    g.SizeEdit->insert("ab7");                           // as a paste does
+    EXPECT_EQ(g.SizeEdit->text(), "");
+    g.SizeEdit->insert("30");
+    EXPECT_EQ(g.SizeEdit->text(), "30");
+    Click(g.OKBtn);
+    EXPECT_EQ(g.HRTag, "<hr size=30>");
 }
 
 } // namespace

@@ -106,13 +106,28 @@ TEST(TagGenerator, UnknownTagsAndUnassignedEventsDeliverNothing)
     r.tags.TableClick(54);
     EXPECT_THAT(r.got, IsEmpty());
 
+    // Without events every command still builds its texts, in the fields
+    // the frame reads, and hands them to nobody.
+    for (const Row& row : kRows) {
+        for (uint8_t style = 0; style < 3; ++style) {
+            TBasicTags bare;
+            bare.SetCaseStyle(style);
+            RunRow(bare, row);
+            const Delivery& built = row.expected[style];
+            SCOPED_TRACE("Tag " + std::to_string(row.tag) + " style " + std::to_string(style));
+            EXPECT_EQ(bare.OpenTag, built.open);
+            if (built.kind == Delivery::Pair) {
+                EXPECT_EQ(bare.CloseTag, built.close);
+                EXPECT_EQ(bare.CaretOffset, built.offset);
+            }
+        }
+    }
+    // The rule needs its assistant: without one nothing is built.
     TBasicTags bare;
-    for (int tag : {1, 2, 3}) bare.StructureClick(tag);
-    for (int tag = 11; tag <= 15; ++tag) bare.ParagraphClick(tag);
-    for (int tag = 21; tag <= 26; ++tag) bare.LinkClick(tag, "x", true);
-    for (int tag = 41; tag <= 45; ++tag) bare.FormClick(tag, "a@b");
-    // 45 without a dialog runner is cancelled and leaves the last built text.
-    EXPECT_EQ(bare.OpenTag, "<OPTION>");
+    bare.TableClick(53);
+    bare.ParagraphClick(15);
+    EXPECT_EQ(bare.OpenTag, "");
+    EXPECT_EQ(bare.CloseTag, "");
 }
 
 TEST(TagGenerator, ExpandEscapes)
