@@ -560,7 +560,7 @@ TEST_F(UploadTest, TheByteCounterFollowsTheTransferAndIsResetAfterIt)
     changedFiles({"big.gif"});
     std::string big;
     while (big.size() < 600 * 1024) big += contentOf("big.gif");
-    writeBytes(QString::fromStdString(frame.project.RootDir + "big.gif"), big);
+    writeBytes(frame.project.RootDir + "big.gif", big);
     auto form = openForm();
     EXPECT_EQ(form->ByteCounterPanel->text(), "ByteCounter");
     std::vector<qint64> counts;
