@@ -7,6 +7,7 @@
 #include "shell/Ed_set.h"
 #include "shell/FrameSearch.h"
 #include "shell/FrameSite.h"
+#include "shell/FlowLayout.h"
 #include "shell/FrameTags.h"
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
@@ -385,29 +386,24 @@ void TFrameForm::BuildMenus()
 
 void TFrameForm::BuildToolbar()
 {
-    // The panels stand in a row of their natural width inside the tool
-    // bar, which cuts it off rather than widen a narrow frame.
-    toolbarRow_ = new QWidget(Toolbar);
-    toolbarRow_->setObjectName("ToolbarRow");
-    auto* row = new QHBoxLayout(toolbarRow_);
+    // The panels stand side by side and wrap to new rows where the frame's
+    // width ends, a panel wider than the frame within itself, so every
+    // button stays on the screen.
+    auto* row = new TFlowLayout(Toolbar, 4);
     row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(4);
-    row->setSizeConstraint(QLayout::SetFixedSize);
     auto panel = [](QWidget*& w, const char* name, QWidget* parent) {
         w = new QWidget(parent);
         w->setObjectName(name);
-        auto* l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
+        new TFlowLayout(w);
     };
     auto section = [this, row, panel](QWidget*& w, const char* name) {
-        panel(w, name, toolbarRow_);
+        panel(w, name, Toolbar);
         row->addWidget(w);
     };
     // The replace panel stands over the edit panel while a prompted replace
     // waits for the user: both fill one cell, the replace panel in front, so
     // no edit button can be reached under it.
-    auto* editCell = new QWidget(toolbarRow_);
+    auto* editCell = new QWidget(Toolbar);
     editCell->setObjectName("EditCell");
     auto* cell = new QGridLayout(editCell);
     cell->setContentsMargins(0, 0, 0, 0);
@@ -446,7 +442,6 @@ void TFrameForm::BuildToolbar()
             {"AllButton", "&All"}, {"AbortButton", "A&bort"}};
         addButton(ReplaceSection, n, caption.at(n), {});
     }
-    static_cast<QHBoxLayout*>(ReplaceSection->layout())->addStretch(1);
     ReplaceSection->setVisible(false);
 
     struct B { const char* name; const char* caption; const char* hint; int tag; };
@@ -489,12 +484,6 @@ bool TFrameForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TFrameForm::FitToolbar()
-{
-    toolbarRow_->adjustSize();
-    Toolbar->setFixedHeight(toolbarRow_->sizeHint().height());
 }
 
 void TFrameForm::BuildStatusBar()
@@ -729,7 +718,6 @@ void TFrameForm::ShowEditItems(bool show)
 {
     editItemsShown_ = show;
     for (QWidget* w : {EditSection, LinkSection, TagSection, UserSection}) w->setVisible(show);
-    FitToolbar();
     // A hidden menu's items still answer their keys; hide the items as well.
     for (QMenu* m : {Edit1, Search1, Tags1}) {
         m->menuAction()->setVisible(show);

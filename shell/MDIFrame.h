@@ -203,7 +203,6 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();
-    void FitToolbar();
     void FormCreate();
     void FormDestroy();
     void TabSetClick(int index);
@@ -214,7 +213,6 @@ private:
                            const QString& hint, int tag = 0);
 
     std::string iniFileName_;
-    QWidget* toolbarRow_ = nullptr;
     bool editItemsShown_ = true;
     bool destroyed_ = false;
     bool reopenQueued_ = false;
