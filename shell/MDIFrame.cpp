@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace velanu {
 
@@ -1061,7 +1062,19 @@ void TFrameForm::Test1Click()
     if (!child->FileName.empty()) Test(Test1, child->FileName);
 }
 
-void TFrameForm::Index1Click() { Test(Index1, HelpIndexFile()); }
+void TFrameForm::Index1Click()
+{
+    // No manual comes with the program; a browser is not sent to a file that
+    // is not there.
+    const std::string manual = HelpIndexFile();
+    struct stat st {};
+    if (::stat(manual.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        prompter().MessageDlg("The manual is not installed: " + manual + " does not exist.",
+                              mtInformation, mbOK);
+        return;
+    }
+    Test(Index1, manual);
+}
 
 void TFrameForm::Browsers1Click()
 {

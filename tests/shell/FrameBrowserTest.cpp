@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -91,16 +92,44 @@ TEST_F(FrameBrowserTest, AnUntitledFileWhoseSaveIsCancelledIsNotShown)
     EXPECT_FALSE(browser_->wait(args, 300));
 }
 
-TEST_F(FrameBrowserTest, HelpIndexAndTheAboutBoxLabelsOpenTheirPages)
+TEST_F(FrameBrowserTest, HelpIndexSaysWhenNoManualIsInstalledAndShowsOneThatIs)
 {
     TFrameForm& f = startFake();
     f.RunNetscape = true;
+    // The program comes without a manual: the command says so and starts
+    // no browser.
+    const std::string help = QCoreApplication::applicationDirPath().toStdString() + "/help";
+    std::filesystem::remove_all(help);
+    ASSERT_EQ(HelpIndexFile(), help + "/manual.htm");
     f.Index1->trigger();
+    EXPECT_EQ(messages(), std::vector<std::string>{"The manual is not installed: " + help +
+                                                   "/manual.htm does not exist."});
     std::vector<std::string> args;
-    ASSERT_TRUE(browser_->wait(args));
-    EXPECT_EQ(args, std::vector<std::string>{PreviewAddress(HelpIndexFile())});
-    std::filesystem::remove(file("bin/web browser.args"));
+    EXPECT_FALSE(browser_->wait(args, 300));
+    // A folder of that name is no manual either.
+    std::filesystem::create_directories(help + "/manual.htm");
+    prompts_.clear();
+    f.Index1->trigger();
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_FALSE(browser_->wait(args, 300));
+    std::filesystem::remove_all(help);
 
+    // One put beside the program is shown in the browser.
+    std::filesystem::create_directories(help);
+    std::ofstream(help + "/manual.htm") << "<P>manual</P>";
+    prompts_.clear();
+    f.Index1->trigger();
+    std::filesystem::remove_all(help);
+    ASSERT_TRUE(browser_->wait(args));
+    EXPECT_EQ(args, std::vector<std::string>{"file://" + help + "/manual.htm"});
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(FrameBrowserTest, TheAboutBoxLabelsOpenTheirPages)
+{
+    TFrameForm& f = startFake();
+    f.RunNetscape = true;
+    std::vector<std::string> args;
     withModal<TAboutForm>([&] { f.About1->trigger(); }, [](TAboutForm& about) {
         QTest::mouseClick(about.findChild<QLabel*>("PelkLabel"), Qt::LeftButton);
         about.accept();
