@@ -169,6 +169,18 @@ TFontColorForm::TFontColorForm(TAssistantFrame& frame, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MainPanel);
+
+    // Only the panel around the controls shows the colour being chosen; the
+    // controls on it keep the dialog's own colours, so they stay readable on
+    // any colour.
+    for (QWidget* w : {static_cast<QWidget*>(group), static_cast<QWidget*>(TabSet)}) {
+        QPalette p = w->palette();
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+                p.setColor(g, role, palette().color(g, role));
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
 }
 
 uint32_t TFontColorForm::PanelColor() const

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <unistd.h>
 
@@ -193,6 +197,68 @@ TEST_F(ColorAssistant, FontModeStartsFromTheFrameColourAndWritesItBack)
         Click(again.BitBtn2);
     });
     EXPECT_EQ(frame.FontColor, "00FFFF");
+}
+
+// WCAG contrast ratio of two colours (1 to 21).
+double Contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// How well the text in a part of a picture stands out: the largest contrast
+// of any pixel against the part's most frequent colour, its background.
+double TextContrast(const QImage& image, const QRect& part)
+{
+    std::map<QRgb, int> count;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) ++count[image.pixel(x, y)];
+    const QRgb background =
+        std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    double best = 1;
+    for (const auto& [rgb, n] : count) best = std::max(best, Contrast(QColor(rgb), QColor(background)));
+    return best;
+}
+
+TEST_F(ColorAssistant, TheSampleShowsTheColourAndTheLabelsStayReadableOnIt)
+{
+    // Colours as the frame keeps them: blue, green, red.
+    for (const char* colour : {"000000", "800000", "202020", "FFFFFF"}) {
+        for (bool document : {false, true}) {
+            SCOPED_TRACE(std::string(colour) + (document ? " document" : " font"));
+            frame.FontColor = colour;
+            TFontColorForm form(frame);
+            form.DocumentMode = document;
+            const uint32_t bgr = std::stoul(colour, nullptr, 16);
+            const QColor expected(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+            RunModal(form, [&] {
+                // In document mode the colour is typed for the wall.
+                Retype(form.SpinEdit1, std::to_string(expected.red()).c_str());
+                Retype(form.SpinEdit2, std::to_string(expected.green()).c_str());
+                Retype(form.SpinEdit3, std::to_string(expected.blue()).c_str());
+                const QImage shot = form.grab().toImage();
+                auto at = [&](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+                // The panel around the controls shows the colour.
+                const QRect panel = at(form.MainPanel);
+                EXPECT_EQ(shot.pixelColor(panel.left() + 4, panel.center().y()), expected);
+                auto* group = form.findChild<QGroupBox*>();
+                ASSERT_NE(group, nullptr);
+                const QList<QLabel*> labels = group->findChildren<QLabel*>();
+                ASSERT_EQ(labels.size(), 3);
+                for (QLabel* l : labels)
+                    EXPECT_GE(TextContrast(shot, at(l)), 4.5) << l->text().toStdString();
+                // The group's title, above its first row.
+                const QRect title(at(group).topLeft(), QSize(group->width(), labels.front()->y()));
+                EXPECT_GE(TextContrast(shot, title), 4.5) << "group title";
+                if (document) EXPECT_GE(TextContrast(shot, at(form.TabSet)), 4.5) << "tabs";
+                Click(form.BitBtn2);
+            });
+        }
+    }
 }
 
 TEST_F(ColorAssistant, DocumentModeEditsEachElementAndKeepsOtherAttributes)
