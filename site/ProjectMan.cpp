@@ -294,7 +294,7 @@ void TProjectMan::ShowBodyColors()
     if (StyleText == "None") {
         ClearBodyColors();
     } else {
-        TBodyColors c = ParseBodyStyle(StyleText);
+        TStyleColors c = ParseBodyStyle(StyleText);
         for (int i = 0; i < 5; ++i) {
             setColor(i, c.set[i] ? c.color[i] : (i == bcBackground ? ButtonFace() : 0));
             colorBox(i)->setChecked(c.set[i]);
@@ -321,7 +321,7 @@ void TProjectMan::ClearBodyColors()
 
 void TProjectMan::BuildBodyStyle()
 {
-    TBodyColors c;
+    TStyleColors c;
     for (int i = 0; i < 5; ++i) {
         c.set[i] = colorBox(i)->isChecked();
         c.color[i] = Colors[i];

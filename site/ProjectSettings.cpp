@@ -58,9 +58,9 @@ std::string ColorAttribute(const std::string& name, uint32_t color)
     return name + "=\"#" + digits + "\" ";
 }
 
-TBodyColors ParseBodyStyle(const std::string& style)
+TStyleColors ParseBodyStyle(const std::string& style)
 {
-    TBodyColors c;
+    TStyleColors c;
     for (int i = 0; i < 5; ++i)
         if (auto v = ParseColor(style, BodyColorNames[i])) {
             c.set[i] = true;
@@ -69,7 +69,7 @@ TBodyColors ParseBodyStyle(const std::string& style)
     return c;
 }
 
-std::string BuildBodyStyle(const TBodyColors& colors)
+std::string BuildBodyStyle(const TStyleColors& colors)
 {
     std::string style;
     for (int i = 0; i < 5; ++i)

@@ -26,12 +26,12 @@ std::optional<uint32_t> ParseColor(const std::string& style, const std::string& 
 // Name="#RRGGBB" and one blank.
 std::string ColorAttribute(const std::string& name, uint32_t color);
 
-struct TBodyColors {
+struct TStyleColors {
     bool set[5] = {};
     uint32_t color[5] = {};
 };
-TBodyColors ParseBodyStyle(const std::string& style);
-std::string BuildBodyStyle(const TBodyColors& colors);
+TStyleColors ParseBodyStyle(const std::string& style);
+std::string BuildBodyStyle(const TStyleColors& colors);
 
 // The edit text of a folder chosen for a sub-folder or a file chosen as the
 // background image: "Project_Root:\" and its path below Root with

@@ -49,7 +49,7 @@ TEST(BodyStyle, EverySetOfAttributesReadsBackAsWritten)
 {
     const uint32_t colors[5] = {0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x00123456};
     for (int mask = 0; mask < 32; ++mask) {
-        TBodyColors c;
+        TStyleColors c;
         for (int i = 0; i < 5; ++i) {
             c.set[i] = (mask >> i) & 1;
             c.color[i] = colors[i];
