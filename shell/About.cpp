@@ -1,4 +1,5 @@
 #include "shell/About.h"
+#include "platform/qt/ContentFit.h"
 
 #include <QFrame>
 #include <QEvent>
@@ -12,6 +13,7 @@ namespace velanu {
 TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+    FitToContent(this);
     setObjectName("AboutForm");
     setWindowTitle("About Velanu");
     setStyleSheet("TAboutForm { background: purple; }");

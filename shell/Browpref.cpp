@@ -1,4 +1,5 @@
 #include "shell/Browpref.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
 #include "shell/BrowserPreview.h"
@@ -29,6 +30,7 @@ TBrowserForm::TBrowserForm(const TBrowserSettings& browsers, std::string iniFile
                            QWidget* parent)
     : QDialog(parent), Browsers(browsers), iniFileName_(std::move(iniFileName))
 {
+    FitToContent(this);
     setObjectName("BrowserForm");
     setWindowTitle("Test Preferences");
 

@@ -1,4 +1,5 @@
 #include "shell/Ed_set.h"
+#include "platform/qt/ContentFit.h"
 
 #include "shell/MDIFrame.h"
 #include "shell/model/ConfigFile.h"
@@ -20,6 +21,7 @@ namespace velanu {
 TEditorSettingsForm::TEditorSettingsForm(TFrameForm& frame)
     : QDialog(&frame), frame_(frame)
 {
+    FitToContent(this);
     setObjectName("EditorSettingsForm");
     setWindowTitle("Editor Settings");
     auto* col = new QVBoxLayout(this);
@@ -111,6 +113,9 @@ TEditorSettingsForm::TEditorSettingsForm(TFrameForm& frame)
     oldFakeWWW_ = frame_.FakeWWW;
     oldCaseStyle_ = tags.CaseStyle;
     oldUndoLevel_ = frame_.UndoLevel;
+    // All four tabs in sight, and the dialog opens in its first field.
+    TabbedNotebook1->setUsesScrollButtons(false);
+    paragraph[std::min<int>(tags.ParagraphStyle, 2)]->setFocus();
 }
 
 void TEditorSettingsForm::OKBtnClick()

@@ -497,7 +497,8 @@ void TFrameForm::BuildStatusBar()
         l->setObjectName(name);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        if (width > 0) l->setFixedWidth(width);
+        // The widths a panel has at least; a longer text widens it.
+        if (width > 0) l->setMinimumWidth(width);
         row->addWidget(l, width > 0 ? 0 : 1);
     };
     panel(LineCounter, "LineCounter", 95);

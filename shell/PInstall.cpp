@@ -1,4 +1,5 @@
 #include "shell/PInstall.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
@@ -109,6 +110,7 @@ TInstallPlaces CurrentInstallPlaces()
 TInstallForm::TInstallForm(TInstallPlaces places, QWidget* parent)
     : QDialog(parent), places_(std::move(places))
 {
+    FitToContent(this);
     setObjectName("InstallForm");
     setWindowTitle("Getting started");
     setAcceptDrops(true);

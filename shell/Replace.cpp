@@ -3,6 +3,9 @@
 #include <QGroupBox>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -26,6 +29,12 @@ TReplaceForm::TReplaceForm(QWidget* parent)
     CheckBox3->setChecked(true);
     OptionsLayout->addWidget(CheckBox3);
     connect(Edit2, &QLineEdit::returnPressed, this, &QDialog::accept);
+    // The fields made here stand where Tab reaches them: the replacement
+    // after the text to find, the prompt after the other options.
+    setTabOrder(ComboBox1, Edit2);
+    setTabOrder(Edit2, RadioThis);
+    setTabOrder(CheckBox2, CheckBox3);
+    setTabOrder(CheckBox3, SearchButton);
 }
 
 std::string TReplaceForm::ReplaceText() const

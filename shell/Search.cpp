@@ -1,4 +1,5 @@
 #include "shell/Search.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/CodePage.h"
 
@@ -35,6 +36,7 @@ TSearchFormBase::TSearchFormBase(QWidget* parent, const QString& caption, const 
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint)
 {
+    FitToContent(this);
     setWindowTitle(caption);
     auto* top = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;

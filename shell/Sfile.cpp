@@ -1,4 +1,5 @@
 #include "shell/Sfile.h"
+#include "platform/qt/ContentFit.h"
 
 #include "shell/MDIFrame.h"
 #include "shell/model/Prodata.h"
@@ -23,6 +24,7 @@ namespace velanu {
 TSelectFileForm::TSelectFileForm(TFrameForm& frame, QWidget* parent)
     : QDialog(parent ? parent : &frame), frame_(frame)
 {
+    FitToContent(this);
     setObjectName("SelectFileForm");
     auto* row = new QHBoxLayout(this);
     left_ = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "shell/Userdef.h"
+#include "platform/qt/ContentFit.h"
 
 #include "shell/MDIFrame.h"
 
@@ -16,6 +17,7 @@ TUserDefForm::TUserDefForm(TFrameForm& frame, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       frame_(frame)
 {
+    FitToContent(this);
     setObjectName("UserDefForm");
     setWindowTitle("User Defined Tags");
     auto* col = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "site/DefaultDir.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
 
@@ -32,6 +33,7 @@ std::string toPath(const QString& p) { return p.toLocal8Bit().toStdString(); }
 
 TDefaultDir::TDefaultDir(QWidget* parent) : QDialog(parent)
 {
+    FitToContent(this);
     setObjectName("DefaultDir");
     setWindowTitle("Default Directories");
     Label1 = new QLabel(this);

@@ -1,4 +1,5 @@
 #include "site/MakeForm.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
 #include "shell/model/Prodata.h"
@@ -54,6 +55,7 @@ struct BusyCursor {
 TMakeForm::TMakeForm(TSiteFrame& frame, QWidget* parent)
     : QDialog(parent), frame_(frame), store_(frame.Project().GetProjectIniName())
 {
+    FitToContent(this);
     setObjectName("MakeForm");
     setWindowTitle("Assembly Assistent");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

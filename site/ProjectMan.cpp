@@ -1,4 +1,5 @@
 #include "site/ProjectMan.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
 #include "platform/SafeSave.h"
@@ -75,6 +76,7 @@ uint32_t TProjectMan::ButtonFace() { return toColorRef(QApplication::palette().c
 TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
     : QDialog(parent), frame_(frame), project_(frame.Project())
 {
+    FitToContent(this);
     setObjectName("ProjectMan");
     setWindowTitle("Project Manager");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -1,4 +1,5 @@
 #include "site/UploadForm.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
@@ -113,6 +114,7 @@ bool EraseChangedFiles(const TBasicProject& project)
 
 TUploadForm::TUploadForm(TUploadFrame& frame, QWidget* parent) : QDialog(parent), frame_(frame)
 {
+    FitToContent(this);
     setWindowTitle("Velanu's Upload Manager");
     setModal(true);
 
@@ -128,6 +130,9 @@ TUploadForm::TUploadForm(TUploadFrame& frame, QWidget* parent) : QDialog(parent)
     Remove = new QPushButton("&Remove", page);
     Button1 = new QPushButton("&Upload", page);
     auto* grid = new QGridLayout(page);
+    // Each list shows ten names at least.
+    for (QListWidget* l : {DirectoryListBox1, FileListBox1, Upload})
+        l->setMinimumHeight(10 * l->fontMetrics().height() + 2 * l->frameWidth());
     grid->addWidget(DirectoryListBox1, 0, 0);
     grid->addWidget(FileListBox1, 1, 0, 2, 1);
     auto* buttons = new QVBoxLayout;
@@ -167,6 +172,16 @@ TUploadForm::TUploadForm(TUploadFrame& frame, QWidget* parent) : QDialog(parent)
     top->addWidget(Log, 2);
     top->addLayout(status);
     resize(560, 460);
+    // Tab goes through the page as it reads: the local lists, the buttons
+    // between them, then the filter and the names to upload.
+    setTabOrder(DirectoryListBox1, FileListBox1);
+    setTabOrder(FileListBox1, Add);
+    setTabOrder(Add, Remove);
+    setTabOrder(Remove, Button1);
+    setTabOrder(Button1, ComboBox1);
+    setTabOrder(ComboBox1, Upload);
+    setTabOrder(Upload, BitBtn1);
+    DirectoryListBox1->setFocus();
 
     QObject::connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     QObject::connect(Add, &QPushButton::clicked, this, [this] { AddClick(); });

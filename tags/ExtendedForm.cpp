@@ -1,4 +1,5 @@
 #include "tags/ExtendedForm.h"
+#include "platform/qt/ContentFit.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -51,6 +52,7 @@ void TPalettePanel::mouseReleaseEvent(QMouseEvent* event)
 
 TExtendedForm::TExtendedForm(QWidget* parent) : QDialog(parent)
 {
+    FitToContent(this);
     setObjectName("ExtendedForm");
     setWindowTitle("Extended Characters");
     QFont bold = font();

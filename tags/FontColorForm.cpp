@@ -1,4 +1,5 @@
 #include "tags/FontColorForm.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
 #include "shell/model/Prodata.h"
@@ -65,6 +66,7 @@ void TPaintBox::paintEvent(QPaintEvent*)
 TFontColorForm::TFontColorForm(TAssistantFrame& frame, QWidget* parent)
     : QDialog(parent), frame_(frame)
 {
+    FitToContent(this);
     setObjectName("FontColorForm");
     setWindowTitle("Font Color Assistant");
 

@@ -1,4 +1,5 @@
 #include "tags/FormsInputForm.h"
+#include "platform/qt/ContentFit.h"
 
 #include "tags/FormText.h"
 
@@ -17,6 +18,7 @@ namespace velanu {
 
 TFormsInputForm::TFormsInputForm(QWidget* parent) : QDialog(parent)
 {
+    FitToContent(this);
     setObjectName("FormsInputForm");
     setWindowTitle("Input Field");
 
@@ -99,6 +101,8 @@ TFormsInputForm::TFormsInputForm(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
+    // The type is chosen already; the name is what is typed first.
+    Edit1->setFocus();
 }
 
 TInputType TFormsInputForm::Type() const

@@ -1,4 +1,5 @@
 #include "tags/HRForm.h"
+#include "platform/qt/ContentFit.h"
 
 #include "tags/FormText.h"
 
@@ -40,6 +41,7 @@ QCheckBox* NewCheck(const char* caption, const char* name, bool checked)
 
 THRForm::THRForm(uint8_t caseStyle, QWidget* parent) : QDialog(parent), caseStyle_(caseStyle)
 {
+    FitToContent(this);
     setObjectName("HRForm");
     setWindowTitle("Horizontal Rule");
     const THRFields start;

@@ -1,4 +1,5 @@
 #include "tags/ImageForm.h"
+#include "platform/qt/ContentFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,7 @@ QLineEdit* NewEdit(const char* name)
 
 TImageForm::TImageForm(QWidget* parent) : QDialog(parent)
 {
+    FitToContent(this);
     setObjectName("ImageForm");
     setWindowTitle("Image Settings");
 

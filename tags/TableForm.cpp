@@ -1,4 +1,5 @@
 #include "tags/TableForm.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
 
@@ -89,6 +90,7 @@ void TGridBox::mouseReleaseEvent(QMouseEvent* event)
 TTableForm::TTableForm(const TAssistantFrame& frame, QWidget* parent)
     : QDialog(parent), frame_(frame)
 {
+    FitToContent(this);
     setObjectName("TableForm");
     setWindowTitle("Table Assistant");
 

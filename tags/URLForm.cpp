@@ -1,4 +1,5 @@
 #include "tags/URLForm.h"
+#include "platform/qt/ContentFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@ namespace velanu {
 
 TURLForm::TURLForm(QWidget* parent) : QDialog(parent)
 {
+    FitToContent(this);
     setObjectName("URLForm");
     setWindowTitle("Universal Resource Locator");
 

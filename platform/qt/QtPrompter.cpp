@@ -1,4 +1,5 @@
 #include "platform/qt/QtPrompter.h"
+#include "platform/qt/ContentFit.h"
 
 #include "platform/qt/Str_dlg.h"
 
@@ -95,6 +96,7 @@ TModalResult QtPrompter::runMessage(const QString& caption, const std::string& t
                                     TMsgDlgType type, TMsgDlgButtons buttons)
 {
     MessageDialog dlg(parentWidget());
+    FitToContent(&dlg);
     dlg.setObjectName("MessageDlg");
     dlg.setWindowTitle(caption);
     dlg.setModal(true);
@@ -175,6 +177,7 @@ bool QtPrompter::InputQuery(const std::string& caption, const std::string& promp
                             std::string& value)
 {
     QInputDialog dlg(parentWidget());
+    FitToContent(&dlg);
     dlg.setObjectName("InputQuery");
     dlg.setWindowTitle(fromUtf8(caption));
     dlg.setLabelText(fromUtf8(prompt));

@@ -1,4 +1,5 @@
 #include "platform/qt/Str_dlg.h"
+#include "platform/qt/ContentFit.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -10,6 +11,7 @@ namespace velanu {
 TGetStringForm::TGetStringForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    FitToContent(this);
     setObjectName("GetStringForm");
     QFont f("Arial");
     f.setBold(true);
