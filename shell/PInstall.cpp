@@ -191,11 +191,15 @@ TInstallForm::TInstallForm(TInstallPlaces places, QWidget* parent)
         QWidget* g = l->parentWidget();
         auto field = [&](const char* question, const char* hintText, QLineEdit*& edit,
                          const char* name) {
-            l->addWidget(new QLabel(question, g));
+            auto* label = new QLabel(question, g);
+            l->addWidget(label);
             edit = new QLineEdit(g);
             edit->setObjectName(name);
             l->addWidget(edit);
             l->addWidget(hint(hintText, g));
+            // The hint also rests on the question and its field.
+            label->setToolTip(hintText);
+            edit->setToolTip(hintText);
         };
         field("What is your E-mail address?", "Your E-mail address will be used for the mailto tag",
               EmailEdit, "EmailEdit");

@@ -72,7 +72,7 @@ protected:
     std::string root_;
 };
 
-TEST_F(PickerTest, ListIsSortedWithoutRegardToCaseAndOkWithoutAMarkPicksNothing)
+TEST_F(PickerTest, ListIsSortedWithoutRegardToCaseAndOkWithoutAClickMarksNothing)
 {
     TFrameForm& f = start();
     TSelectFileForm picker(f);

@@ -185,6 +185,11 @@ TEST_F(InstallFormTest, LeavingTheEmailAddressGuessesTheFtpData)
         form.EmailEdit->setText(address);
         QTest::keyClick(form.EmailEdit, Qt::Key_Tab);
     };
+    // The fields carry their hints.
+    EXPECT_EQ(form.EmailEdit->toolTip(), "Your E-mail address will be used for the mailto tag");
+    EXPECT_EQ(form.InlogEdit->toolTip(), "Ask your provider if you're not sure");
+    EXPECT_EQ(form.UploadEdit->toolTip(), "Ie, something like www, ask your provider if you are not sure");
+    EXPECT_TRUE(form.DomainEdit->toolTip().contains("provider.com"));
     leave("ann.smith");
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(form.DomainEdit->text().isEmpty());
