@@ -245,8 +245,8 @@ void TFrameForm::BuildMenus()
         auto fill = [&](QMenu* m, std::initializer_list<Item> items) {
             for (const Item& it : items) {
                 if (!it.name) { addSeparator(m); continue; }
-                addItem(m, it.name, it.caption,
-                                it.key ? QKeySequence(it.key) : QKeySequence(), it.tag);
+                addItem(m, it.name, it.caption, it.key ? QKeySequence(it.key) : QKeySequence(),
+                        it.tag);
             }
         };
         QMenu* structure = Tags1->addMenu("Stru&cture");
@@ -310,8 +310,8 @@ void TFrameForm::BuildMenus()
     BasicStructure1 = addItem(Assistants1, "BasicStructure1", "&Basic Structure");
     AssistantsCaption1 = addSeparator(Assistants1, "AssistantsCaption1");
     Table3 = addItem(Assistants1, "Table3", "&Table", QKeySequence("F5"));
-    DocumentColors1 = addItem(Assistants1, "DocumentColors1", "&Document Colors",
-                                      QKeySequence("Shift+F8"));
+    DocumentColors1 =
+        addItem(Assistants1, "DocumentColors1", "&Document Colors", QKeySequence("Shift+F8"));
     FontColor1 = addItem(Assistants1, "FontColor1", "&Font Color", QKeySequence("Ctrl+F8"));
     AssistantsCaption2 = addSeparator(Assistants1, "AssistantsCaption2");
     Thesaurus1 = addItem(Assistants1, "Thesaurus1", "Thesaurus", QKeySequence("F7"));
