@@ -1,10 +1,12 @@
 #include "IniFile.h"
 
+#include "RegularFile.h"
 #include "SafeSave.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -391,26 +393,16 @@ std::optional<int> IniFile::parseInteger(std::string_view text)
 IniDocument IniFile::load() const
 {
     IniDocument doc;
-    // Non-blocking, so that a FIFO in the file's place is refused below
-    // instead of waiting for a writer.
-    int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return doc;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return doc;
-    }
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buf, size_t(n));
-    }
-    ::close(fd);
-    doc.parse(text);
+    load(doc);
     return doc;
+}
+
+bool IniFile::load(IniDocument& doc) const
+{
+    std::string text;
+    const FileReadStatus status = ReadRegularFile(fileName_, text, SIZE_MAX);
+    doc.parse(text);
+    return status == FileReadStatus::Ok || status == FileReadStatus::Missing;
 }
 
 bool IniFile::save(const IniDocument& doc) const
@@ -454,7 +446,8 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const
 
 bool IniFile::Update(const std::function<bool(IniDocument&)>& change)
 {
-    IniDocument doc = load();
+    IniDocument doc;
+    if (!load(doc)) return false;
     std::string before = doc.text();
     if (!change(doc)) return false;
     // Nothing changed: nothing to write, and no empty file made.

@@ -24,6 +24,8 @@
 //    (comments, text without "=", binary junk) are kept but never read.
 //  - The file is replaced through a temporary in the same folder, flushed
 //    to disk and renamed over it, so a failed write leaves the old file.
+//  - A file that is there but cannot be read whole reads as empty, and no
+//    write replaces it: what was not read would be lost.
 //
 // Never QSettings: it caches, reorders, escapes, and treats '/' and '\' in
 // keys (full path names here) as groups.
@@ -120,7 +122,8 @@ public:
     bool ValueExists(std::string_view section, std::string_view key) const;
 
     // Writes return false when nothing could be written: the name or value
-    // cannot be stored, or the file could not be replaced.
+    // cannot be stored, the file could not be read, or it could not be
+    // replaced.
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
     bool WriteInteger(std::string_view section, std::string_view key, int value);
     bool WriteBool(std::string_view section, std::string_view key, bool value);
@@ -138,7 +141,9 @@ public:
     static std::optional<int> parseInteger(std::string_view text);
 
 private:
+    // Readers take an unreadable file as empty; a writer must not.
     IniDocument load() const;
+    bool load(IniDocument& doc) const;
     bool save(const IniDocument& doc) const;
 
     std::string fileName_;

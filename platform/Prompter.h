@@ -103,6 +103,10 @@ Prompter& prompter();
 // Installs p (not owned) and returns the previous one; nullptr restores the default.
 Prompter* setPrompter(Prompter* p);
 
+// Tells the user, with the file's name, that a settings file could not be
+// written (the file keeps what it had); passes Written on.
+bool ReportWrite(bool written, const std::string& fileName);
+
 // Installs a prompter for the lifetime of a scope (tests).
 class PrompterScope {
 public:

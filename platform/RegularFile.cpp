@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "SafeSave.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,7 +13,7 @@ namespace velanu {
 
 int OpenRegularFile(const std::string& path, FileReadStatus& status)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = fileOps().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
     if (fd < 0) {
         status = errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed;
         return -1;
@@ -19,13 +21,13 @@ int OpenRegularFile(const std::string& path, FileReadStatus& status)
     struct stat st{};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
-        ::close(fd);
+        fileOps().close(fd);
         errno = e;
         status = FileReadStatus::Failed;
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+        fileOps().close(fd);
         status = FileReadStatus::NotRegular;
         return -1;
     }
@@ -41,21 +43,31 @@ FileReadStatus ReadRegularFile(const std::string& path, std::string& bytes, size
     FileReadStatus status;
     const int fd = OpenRegularFile(path, status);
     if (fd < 0) return status;
+    struct stat st{};
+    const off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
     char buf[65536];
+    int error = 0;
     while (bytes.size() < limit) {
-        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
+        const ssize_t n = fileOps().pread(fd, buf, std::min(sizeof buf, limit - bytes.size()),
+                                          off_t(bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            errno = e;
-            bytes.clear();
-            return FileReadStatus::Failed;
+            error = errno;
+            break;
         }
-        if (n == 0) break;
+        if (n == 0) {
+            // Fewer bytes than the file holds: the rest was not read.
+            if (off_t(bytes.size()) < size) error = EIO;
+            break;
+        }
         bytes.append(buf, size_t(n));
     }
-    ::close(fd);
+    fileOps().close(fd);
+    if (error) {
+        bytes.clear();
+        errno = error;
+        return FileReadStatus::Failed;
+    }
     return FileReadStatus::Ok;
 }
 

@@ -14,7 +14,9 @@ enum class FileReadStatus { Ok, Missing, NotRegular, Failed };
 // kept for Missing and Failed).
 int OpenRegularFile(const std::string& path, FileReadStatus& status);
 
-// At most Limit bytes of the file.
+// At most Limit bytes of the file, read through the file-operations seam;
+// Failed (with Bytes empty) on a read error or when the file gives fewer
+// bytes than it holds.
 FileReadStatus ReadRegularFile(const std::string& path, std::string& bytes, size_t limit);
 
 // "Cannot read <path>: <reason>." for a failed open or read, with the errno

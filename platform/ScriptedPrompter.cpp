@@ -25,6 +25,12 @@ PromptRecord record(const char* kind, std::string text, TMsgDlgType type,
 
 Prompter& prompter() { return current ? *current : defaultPrompter(); }
 
+bool ReportWrite(bool written, const std::string& fileName)
+{
+    if (!written) prompter().MessageDlg("Could not write " + fileName + ".", mtError, mbOK);
+    return written;
+}
+
 Prompter* setPrompter(Prompter* p)
 {
     Prompter* previous = current;

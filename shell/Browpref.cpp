@@ -153,13 +153,13 @@ void TBrowserForm::SaveBrowsersSection(QObject* sender, const std::string& chose
         Browsers.MosaicPath = chosen;
     }
     IniFile ini = OpenConfigFile(iniFileName_);
-    ini.Update([&](IniDocument& doc) {
+    ReportWrite(ini.Update([&](IniDocument& doc) {
         doc.set(configkeys::Browsers, "RunNetscape", Browsers.RunNetscape ? "1" : "0");
         doc.set(configkeys::Browsers, "RunExplorer", Browsers.RunExplorer ? "1" : "0");
         doc.set(configkeys::Browsers, "RunMosaic", Browsers.RunMosaic ? "1" : "0");
         if (key) doc.set(configkeys::Browsers, key, chosen);
         return true;
-    });
+    }), ini.FileName());
     if (OnSave) OnSave(*this, Browsers);
 }
 

@@ -151,7 +151,7 @@ void TColorBar::AddColor1Click()
     }
     frame_.Project->Palette = colors;
     // Written at once: a project switch reloads the palette from the file.
-    frame_.Project->SavePalette();
+    ReportWrite(frame_.Project->SavePalette(), frame_.Project->IniFile);
     update();
 }
 

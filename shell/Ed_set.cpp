@@ -1,6 +1,8 @@
 #include "shell/Ed_set.h"
 #include "platform/qt/ContentFit.h"
 
+#include "platform/Prompter.h"
+
 #include "shell/MDIFrame.h"
 #include "shell/model/ConfigFile.h"
 #include "tags/Tags.h"
@@ -140,7 +142,7 @@ void TEditorSettingsForm::OKBtnClick()
     s.FakeWWW = frame_.FakeWWW;
     s.UndoLevel = frame_.UndoLevel;
     IniFile ini = OpenConfigFile(frame_.IniFileName());
-    WriteEditorSettings(ini, s);
+    ReportWrite(WriteEditorSettings(ini, s), ini.FileName());
 
     if (frame_.FakeWWW != oldFakeWWW_) frame_.RefreshPathPanel();
     if (tags.CaseStyle != oldCaseStyle_) frame_.ApplyCaseStyle();

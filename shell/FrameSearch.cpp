@@ -155,7 +155,8 @@ void TFrameSearch::FilesReplacedOnDisk(const std::vector<TProjectFile>& files)
     // for them all, as a long project's list is rewritten whole each time.
     std::vector<std::string> keys;
     for (const TProjectFile& f : files) keys.push_back(f.Key);
-    if (frame_.Project && !keys.empty()) frame_.Project->AddToFileLists(keys);
+    if (frame_.Project && !keys.empty())
+        ReportWrite(frame_.Project->AddToFileLists(keys), frame_.Project->GetProjectIniName());
 }
 
 TFastReplacer& TFrameSearch::Replacer()

@@ -86,7 +86,7 @@ void TFrameSite::ShowFrame() { frame_.show(); }
 
 void TFrameSite::ClearChangedFiles()
 {
-    EraseChangedFiles(*frame_.Project);
+    ReportWrite(EraseChangedFiles(*frame_.Project), frame_.Project->GetProjectIniName());
 }
 
 void TFrameSite::SelectProject1Click() { ShowProjectManager(*this); }

@@ -46,7 +46,8 @@ void TFrameForm::ProjectItemClick(QObject* sender)
     Project->LoadProject(n);
     if (!OpenProject(sender)) return;
     IniFile ini = OpenConfigFile(iniFileName_);
-    ini.WriteInteger(projectkeys::Global, projectkeys::CurrentProject, Project->CurrentProject);
+    ReportWrite(ini.WriteInteger(projectkeys::Global, projectkeys::CurrentProject, Project->CurrentProject),
+                iniFileName_);
 }
 
 bool TFrameForm::OpenProject(QObject*)
@@ -60,7 +61,7 @@ bool TFrameForm::OpenProject(QObject*)
             return false;
         }
     }
-    Project->SwitchOpenFiles();
+    ReportWrite(Project->SwitchOpenFiles(), Project->IniFile);
     // The old project's files are recorded: the windows go without leaving
     // the new project's list.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

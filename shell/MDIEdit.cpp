@@ -239,7 +239,7 @@ bool TEditForm::SaveTo(const std::string& name)
         TRootDir& project = *frame_.Project;
         std::string relative = name;
         if (project.MakeRootRelative(relative)) {
-            project.AddToFileLists(relative);
+            ReportWrite(project.AddToFileLists(relative), project.GetProjectIniName());
             auto& open = project.OpenFiles;
             if (std::find(open.begin(), open.end(), name) == open.end()) open.push_back(name);
         }
@@ -325,7 +325,7 @@ void TEditForm::Memo1SaveNewFile()
     EditorSave(name);
     FileName = name;
     Tag = tag;
-    if (!listed.empty()) project->AddToFileLists(listed);
+    if (!listed.empty()) ReportWrite(project->AddToFileLists(listed), project->GetProjectIniName());
     SetNameShown();
 }
 

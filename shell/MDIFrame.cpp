@@ -683,7 +683,8 @@ void TFrameForm::FormDestroy()
 {
     if (destroyed_) return;
     destroyed_ = true;
-    if (Project) Project->SavePalette();
+    // Every write goes on after a failure; the user is told once.
+    bool written = !Project || Project->SavePalette();
     IniFile ini = OpenConfigFile(iniFileName_);
     TFrameSettings fs;
     fs.Top = pos().y();
@@ -698,12 +699,13 @@ void TFrameForm::FormDestroy()
     fs.ImageDialog = ImageDialog1->isChecked();
     fs.ChildMaximized = ChildMaximized;
     fs.ColorBar = PaintBox1->width();
-    WriteFrameSettings(ini, fs, Project && Project->RetainOpenFiles);
+    written = WriteFrameSettings(ini, fs, Project && Project->RetainOpenFiles) && written;
     TUserButtons ub;
     for (int n = 1; n <= 4; ++n)
         ub[size_t(n - 1)] = {s(UserButton[n]->toolTip()), OpenTags[n], CloseTags[n]};
-    WriteUserButtons(ini, ub);
-    if (Project && !Project->NoProject) Project->SaveOpenFiles();
+    written = WriteUserButtons(ini, ub) && written;
+    if (Project && !Project->NoProject) written = Project->SaveOpenFiles() && written;
+    ReportWrite(written, iniFileName_);
 }
 
 void TFrameForm::Exit1Click() { close(); }
@@ -946,7 +948,7 @@ void TFrameForm::AddFile1Click()
     const std::string full = chosen.front();
     std::string name = full;
     if (!Project->MakeRootRelative(name)) return;
-    Project->AddToFileLists(name);
+    ReportWrite(Project->AddToFileLists(name), Project->GetProjectIniName());
     if (OpenFileChild(full, 1)) Project->OpenFiles.push_back(full);
 }
 

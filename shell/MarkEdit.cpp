@@ -188,6 +188,7 @@ void TMarkEditForm::OpenButtonClick()
     std::string refused;
     TUserTagMenus menus = ReadUserTags(FileName(), &refused);
     if (!refused.empty()) prompter().MessageDlg(refused, mtError, mbOK);
+    ReadFailed = menus.ReadFailed;
     Store = std::move(menus.Store);
     addNodes(tree_, nullptr, menus.Tree);
     Modified = false;
@@ -196,6 +197,14 @@ void TMarkEditForm::OpenButtonClick()
 bool TMarkEditForm::SaveButtonClick()
 {
     std::string error;
+    if (ReadFailed) {
+        // The menus shown are not what the file holds.
+        if (!Modified) return true;
+        prompter().MessageDlg("The user tag menus could not be saved. " + FileName() +
+                                  " could not be read, so it is left as it is.",
+                              mtError, mbOK);
+        return false;
+    }
     if (!WriteUserTags(FileName(), TreeData(), Store, &error)) {
         prompter().MessageDlg("The user tag menus could not be saved. " + error, mtError, mbOK);
         return false;   // still modified: the next close tries again

@@ -102,6 +102,8 @@ public:
     bool FreeOnClose = false;   // the next close frees the window
     // The tree or the store changed since they were last read or written.
     bool Modified = false;
+    // USER.INI could not be read when the menus were loaded: never saved.
+    bool ReadFailed = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

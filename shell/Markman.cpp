@@ -205,14 +205,14 @@ void TMarkForm::SavePlacement()
 {
     IniFile ini(PlacementFileName());
     const QPoint editorAt = MarkEditForm ? MarkEditForm->pos() : QPoint(300, 1);
-    ini.Update([&](IniDocument& doc) {
+    ReportWrite(ini.Update([&](IniDocument& doc) {
         return doc.set(kViewer, "OFFSETY", std::to_string(y())) &&
                doc.set(kViewer, "OFFSETX", std::to_string(x())) &&
                doc.set(kViewer, "Height", std::to_string(height())) &&
                doc.set(kViewer, "Width", std::to_string(width())) &&
                doc.set(kEditor, "OFFSETY", std::to_string(editorAt.y())) &&
                doc.set(kEditor, "OFFSETX", std::to_string(editorAt.x()));
-    });
+    }), ini.FileName());
 }
 
 void TMarkForm::closeEvent(QCloseEvent* event)

@@ -190,12 +190,22 @@ std::vector<std::string> TMakeForm::names() const
     return out;
 }
 
-bool TMakeForm::SaveDefinitions() { return store_.SaveDefinitions(names()); }
+bool TMakeForm::SaveDefinitions()
+{
+    return ReportWrite(store_.SaveDefinitions(names()), frame_.Project().GetProjectIniName());
+}
+
+bool TMakeForm::StoreShown()
+{
+    if (ComboTag < 1) return true;
+    return ReportWrite(store_.Write(s(ComboBox1->itemText(ComboTag - 1)), Edits()),
+                       frame_.Project().GetProjectIniName());
+}
 
 void TMakeForm::ComboBox1Change(int index)
 {
     if (index < 0 || index == ComboTag - 1) return;
-    if (ComboTag > 0) store_.Write(s(ComboBox1->itemText(ComboTag - 1)), Edits());
+    StoreShown();
     ComboTag = index + 1;
     SetEdits(store_.Read(s(ComboBox1->itemText(index))));
 }
@@ -233,14 +243,14 @@ void TMakeForm::RenameButtonClick()
         prompter().MessageDlg(problem, mtError, mbOK);
         return;
     }
-    store_.Rename(old, name);
+    ReportWrite(store_.Rename(old, name), frame_.Project().GetProjectIniName());
     ComboBox1->setItemText(ComboTag - 1, q(name));
     SaveDefinitions();
 }
 
 void TMakeForm::BitBtn1Click()
 {
-    if (TargetEditCheck() && ComboTag > 0) store_.Write(s(ComboBox1->itemText(ComboTag - 1)), Edits());
+    if (TargetEditCheck()) StoreShown();
     accept();
 }
 

@@ -61,6 +61,8 @@ protected:
 private:
     std::vector<std::string> names() const;
     bool SaveDefinitions();
+    // The definition shown into the list file; false (told) when it failed.
+    bool StoreShown();
 
     TSiteFrame& frame_;
     TDefinitionStore store_;

@@ -512,8 +512,9 @@ void TProjectMan::ActivateProject()
         frame_.SetOpenFileDialogDir(project_.GetHTMLDir());
         return;
     }
-    OpenConfigFile(project_.IniFile)
-        .WriteInteger(projectkeys::Global, projectkeys::CurrentProject, project_.CurrentProject);
+    ReportWrite(OpenConfigFile(project_.IniFile)
+                    .WriteInteger(projectkeys::Global, projectkeys::CurrentProject, project_.CurrentProject),
+                project_.IniFile);
     NotActivated = false;
     if (OpeningProject == 0) frame_.ShowProjectMenuItems();
 }

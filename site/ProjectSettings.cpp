@@ -136,8 +136,8 @@ bool StoreSettings(TProjectManager& p, TProjectSettings s)
     p.WWW = s.WWW;
     p.DocColors.ColorStyle = s.StyleText;
     p.DocColors.ImageStyle = s.ImageText;
-    p.SaveProject();
-    return true;
+    // Not stored: the caller keeps its input for another try.
+    return ReportWrite(p.SaveProject(), p.IniFile);
 }
 
 std::vector<std::string> ReadProjectNames(const std::string& iniFile, int count)

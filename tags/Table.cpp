@@ -1,6 +1,7 @@
 #include "tags/Table.h"
 
 #include "platform/IniFile.h"
+#include "platform/Prompter.h"
 #include "platform/SettingsDir.h"
 
 #include <algorithm>
@@ -236,10 +237,10 @@ TTablePlace ReadTablePlace()
 void WriteTablePlace(const TTablePlace& place)
 {
     IniFile ini(settingsFile("TABLE.INI"));
-    ini.Update([&](IniDocument& d) {
+    ReportWrite(ini.Update([&](IniDocument& d) {
         return d.set(kTableSection, "OFFSETY", std::to_string(place.Top)) &&
                d.set(kTableSection, "OFFSETX", std::to_string(place.Left));
-    });
+    }), ini.FileName());
 }
 
 } // namespace velanu

@@ -44,9 +44,9 @@ TFrameSettings ReadFrameSettings(const IniFile& ini)
     return s;
 }
 
-void WriteFrameSettings(IniFile& ini, const TFrameSettings& s, bool retainOpenFiles)
+bool WriteFrameSettings(IniFile& ini, const TFrameSettings& s, bool retainOpenFiles)
 {
-    ini.Update([&](IniDocument& doc) {
+    return ini.Update([&](IniDocument& doc) {
         auto num = [&](const char* key, int v) { doc.set(Global, key, std::to_string(v)); };
         auto flag = [&](const char* key, bool v) { doc.set(Global, key, v ? "1" : "0"); };
         doc.set(Global, "Version", configkeys::Version);
@@ -83,9 +83,9 @@ TEditorSettings ReadEditorSettings(const IniFile& ini)
     return s;
 }
 
-void WriteEditorSettings(IniFile& ini, const TEditorSettings& s)
+bool WriteEditorSettings(IniFile& ini, const TEditorSettings& s)
 {
-    ini.Update([&](IniDocument& doc) {
+    return ini.Update([&](IniDocument& doc) {
         doc.set(Editor, "Paragraph Style", std::to_string(s.ParagraphStyle));
         doc.set(Editor, "Paragraph Open", s.ParagraphOpen);
         doc.set(Editor, "Paragraph Close", s.ParagraphClose);
@@ -111,9 +111,9 @@ TUserButtons ReadUserButtons(const IniFile& ini)
     return b;
 }
 
-void WriteUserButtons(IniFile& ini, const TUserButtons& b)
+bool WriteUserButtons(IniFile& ini, const TUserButtons& b)
 {
-    ini.Update([&](IniDocument& doc) {
+    return ini.Update([&](IniDocument& doc) {
         for (int n = 1; n <= 4; ++n) {
             const TUserButton& u = b[size_t(n - 1)];
             const std::string i = std::to_string(n);
@@ -137,9 +137,9 @@ TBrowserSettings ReadBrowserSettings(const IniFile& ini)
     return b;
 }
 
-void WriteBrowserSettings(IniFile& ini, const TBrowserSettings& b)
+bool WriteBrowserSettings(IniFile& ini, const TBrowserSettings& b)
 {
-    ini.Update([&](IniDocument& doc) {
+    return ini.Update([&](IniDocument& doc) {
         doc.set(Browsers, "RunNetscape", b.RunNetscape ? "1" : "0");
         doc.set(Browsers, "RunExplorer", b.RunExplorer ? "1" : "0");
         doc.set(Browsers, "RunMosaic", b.RunMosaic ? "1" : "0");

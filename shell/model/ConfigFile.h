@@ -80,17 +80,18 @@ struct TBrowserSettings {
 bool IsFirstRun(const IniFile& ini);
 
 TFrameSettings ReadFrameSettings(const IniFile& ini);
+// The writers return false when the file could not be written.
 // The frame's shut-down: Version, placement, font, options and the project
 // model's RetainOpenFiles, in the order the file has always had them.
-void WriteFrameSettings(IniFile& ini, const TFrameSettings& s, bool retainOpenFiles);
+bool WriteFrameSettings(IniFile& ini, const TFrameSettings& s, bool retainOpenFiles);
 
 TEditorSettings ReadEditorSettings(const IniFile& ini);
-void WriteEditorSettings(IniFile& ini, const TEditorSettings& s);
+bool WriteEditorSettings(IniFile& ini, const TEditorSettings& s);
 
 TUserButtons ReadUserButtons(const IniFile& ini);
-void WriteUserButtons(IniFile& ini, const TUserButtons& b);
+bool WriteUserButtons(IniFile& ini, const TUserButtons& b);
 
 TBrowserSettings ReadBrowserSettings(const IniFile& ini);
-void WriteBrowserSettings(IniFile& ini, const TBrowserSettings& b);
+bool WriteBrowserSettings(IniFile& ini, const TBrowserSettings& b);
 
 } // namespace velanu

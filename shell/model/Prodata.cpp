@@ -444,30 +444,31 @@ void TBasicProject::RemoveOpenFile(const std::string& fileName)
     }
 }
 
-void TBasicProject::WriteOpenFiles(int32_t project)
+bool TBasicProject::WriteOpenFiles(int32_t project)
 {
     std::vector<std::pair<std::string, std::string>> entries;
     if (RetainOpenFiles)
         for (const auto& f : OpenFiles)
             if (Ini::storableKey(f)) entries.emplace_back(f, std::string());
-    configFile(IniFile).Update([&](IniDocument& d) {
+    return configFile(IniFile).Update([&](IniDocument& d) {
         d.eraseSection(OpenFilesSection(project));
         return entries.empty() || d.replaceSection(OpenFilesSection(project), entries);
     });
 }
 
-void TBasicProject::SwitchOpenFiles()
+bool TBasicProject::SwitchOpenFiles()
 {
-    if (NoProject || CurrentProject == PreviousProject) return;
-    if (PreviousProject >= 1) WriteOpenFiles(PreviousProject);
+    if (NoProject || CurrentProject == PreviousProject) return true;
+    const bool written = PreviousProject < 1 || WriteOpenFiles(PreviousProject);
     OpenFiles.clear();
     if (RetainOpenFiles) OpenFiles = ReadOpenFiles(configFile(IniFile), CurrentProject);
     PreviousProject = CurrentProject;
+    return written;
 }
 
-void TBasicProject::SaveOpenFiles()
+bool TBasicProject::SaveOpenFiles()
 {
-    if (RetainOpenFiles && CurrentProject >= 1) WriteOpenFiles(CurrentProject);
+    return !RetainOpenFiles || CurrentProject < 1 || WriteOpenFiles(CurrentProject);
 }
 
 void TBasicProject::SetPaletteText(const std::string& text)
@@ -496,10 +497,10 @@ std::string TBasicProject::GetPaletteText() const
     return out;
 }
 
-void TBasicProject::SavePalette()
+bool TBasicProject::SavePalette()
 {
-    if (CurrentProject >= 1)
-        configFile(IniFile).WriteString(ProjectSection(CurrentProject), "Palette", GetPaletteText());
+    return CurrentProject < 1 ||
+           configFile(IniFile).WriteString(ProjectSection(CurrentProject), "Palette", GetPaletteText());
 }
 
 bool TBasicProject::GetColorCellWidth(int width, int& cellWidth) const
@@ -614,13 +615,13 @@ bool TBasicProject::GetImageLink(const std::string& image, const std::string& do
 
 // --- TProjectManager ---------------------------------------------------------
 
-void TProjectManager::SaveProject()
+bool TProjectManager::SaveProject()
 {
     if (CurrentProject > ProjectCount) ProjectCount = CurrentProject;
     SetRootDir(Root);
     const std::string s = ProjectSection(CurrentProject);
     Ini ini = configFile(IniFile);
-    ini.Update([&](IniDocument& d) {
+    const bool written = ini.Update([&](IniDocument& d) {
         d.set(Global, projectkeys::ProjectCount, std::to_string(ProjectCount));
         d.set(s, "Name", Name);
         d.set(s, "Root", Root);
@@ -640,6 +641,7 @@ void TProjectManager::SaveProject()
     });
     NoProject = false;
     if (OnProjectChange) OnProjectChange(this);
+    return written;
 }
 
 } // namespace velanu

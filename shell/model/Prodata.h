@@ -111,14 +111,15 @@ public:
 
     bool CheckFile(const std::string& fileName);
     void RemoveOpenFile(const std::string& fileName);
-    void SwitchOpenFiles();
+    bool SwitchOpenFiles();
     // Writes OpenFiles as the current project's retained files (the frame's
-    // shut-down), when they are to be retained.
-    void SaveOpenFiles();
+    // shut-down), when they are to be retained. The writers here return
+    // false when the file could not be written.
+    bool SaveOpenFiles();
 
     void SetPaletteText(const std::string& text);
     std::string GetPaletteText() const;
-    void SavePalette();
+    bool SavePalette();
     bool GetColorCellWidth(int width, int& cellWidth) const;
 
     static std::string ScramblePassword(const std::string& text, uint16_t startKey);
@@ -136,12 +137,12 @@ public:
     std::string RootRelativeToFile(const std::string& name) const;
 
 protected:
-    void WriteOpenFiles(int32_t project);
+    bool WriteOpenFiles(int32_t project);
 };
 
 class TProjectManager : public TBasicProject {
 public:
-    void SaveProject();
+    bool SaveProject();
     std::function<void(TProjectManager* sender)> OnProjectChange;
 };
 

@@ -165,7 +165,9 @@ TUserTagMenus ReadUserTags(const std::string& fileName, std::string* refused)
     if (status == FileReadStatus::Missing) return {};
     if (status != FileReadStatus::Ok) {
         if (refused) *refused = FileReadMessage(fileName, status, errno);
-        return {};
+        TUserTagMenus failed;
+        failed.ReadFailed = true;
+        return failed;
     }
     return ParseUserTags(IniDocument(text));
 }

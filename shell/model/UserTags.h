@@ -39,6 +39,9 @@ using TTagStore = std::vector<std::string>;
 struct TUserTagMenus {
     TTagTree Tree;
     TTagStore Store;
+    // The file is there but could not be read whole: the tree is empty, and
+    // writing it would lose what the file holds.
+    bool ReadFailed = false;
 };
 
 namespace usertags {
@@ -68,7 +71,7 @@ void SetTagPair(TTagStore& store, int n, const std::string& open, const std::str
 
 // The tree and the store as the file holds them; a missing file gives an
 // empty tree, and so does one that cannot be read or is no regular file (a
-// FIFO is not waited on), with the reason in Refused.
+// FIFO is not waited on), with the reason in Refused and ReadFailed set.
 TUserTagMenus ReadUserTags(const std::string& fileName, std::string* refused = nullptr);
 TUserTagMenus ParseUserTags(const IniDocument& doc);
 

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/SafeSave.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Watchdog.h"
 
@@ -296,6 +297,75 @@ TEST_F(IniFileTest, WritesReplaceTheFileAndKeepItsMode)
     // A write into a folder that is not there fails and says so.
     IniFile nowhere(dir_.file("no/such/folder/X.INI"));
     EXPECT_FALSE(nowhere.WriteString("S", "K", "1"));
+}
+
+// Fails the n-th read of a file (from its start, so n = 2 is the second
+// 64 KiB), or its open, or ends the file early.
+class FailingReads : public FileOps {
+public:
+    enum Kind { Open, Read, Short } kind = Read;
+    int at = 1;
+    int reads = 0;
+    int open(const char* p, int f, mode_t m) override
+    {
+        if (kind == Open && std::string_view(p).ends_with(".INI")) {
+            errno = EACCES;
+            return -1;
+        }
+        return FileOps::open(p, f, m);
+    }
+    ssize_t pread(int fd, void* b, size_t n, off_t o) override
+    {
+        if (kind != Open && ++reads == at) {
+            if (kind == Short) return 0;
+            errno = EIO;
+            return -1;
+        }
+        return FileOps::pread(fd, b, n, o);
+    }
+};
+
+TEST_F(IniFileTest, AFileThatCannotBeReadWholeIsNeverReplaced)
+{
+    // 200,000 bytes of a project's list: a failed read must not become the
+    // next write's whole file.
+    std::string text = "[AllHTML]\r\n";
+    for (int i = 0; text.size() < 200000; ++i) text += "page" + std::to_string(i) + ".htm=\r\n";
+    put(text);
+    const struct {
+        const char* what;
+        FailingReads::Kind kind;
+        int at;
+    } cases[] = {
+        {"cannot be opened", FailingReads::Open, 0},
+        {"first read fails", FailingReads::Read, 1},
+        {"a later read fails", FailingReads::Read, 2},
+        {"ends early", FailingReads::Short, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingReads ops;
+        ops.kind = c.kind;
+        ops.at = c.at;
+        IniFile ini(path_);
+        {
+            FileOpsScope scope(ops);
+            EXPECT_EQ(ini.ReadString("AllHTML", "page0.htm", "None"), "None");
+            ops.reads = 0;
+            EXPECT_FALSE(ini.WriteString("NewHTML", "page0.htm", ""));
+            ops.reads = 0;
+            EXPECT_FALSE(ini.EraseSection("NewHTML"));
+            ops.reads = 0;
+            EXPECT_FALSE(ini.DeleteKey("AllHTML", "page1.htm"));
+            ops.reads = 0;
+            EXPECT_FALSE(ini.Update([](IniDocument& d) { return d.set("S", "K", "1"); }));
+        }
+        EXPECT_EQ(bytes(), text);
+        EXPECT_EQ(dir_.names(), std::vector<std::string>{"TEST.INI"});
+    }
+    // Read whole, the same write goes through and keeps every other byte.
+    EXPECT_TRUE(IniFile(path_).WriteString("NewHTML", "page0.htm", ""));
+    EXPECT_EQ(bytes(), text + "\r\n[NewHTML]\r\npage0.htm=\r\n");
 }
 
 // Random edits against a plain model: what the document says after each

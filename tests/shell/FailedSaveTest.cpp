@@ -144,7 +144,9 @@ TEST_F(FailedSaveTest, AFailedSaveAsKeepsTheWindowOnItsOldName)
         settle();
         const std::vector<std::string> shown = messages();
         ASSERT_EQ(shown.size(), 1u);
-        if (!k.message.empty()) EXPECT_EQ(shown[0], k.message);
+        if (!k.message.empty()) {
+            EXPECT_EQ(shown[0], k.message);
+        }
         EXPECT_EQ(read(k.target), before);
         EXPECT_EQ(c->FileName, root_ + "/page.htm");
         EXPECT_EQ(c->Editor->FileName(), root_ + "/page.htm");
@@ -185,6 +187,48 @@ TEST_F(FailedSaveTest, TestOnAnUnmodifiedFileShowsItWithoutSavingAgain)
     ::stat(file("Site/page.htm").c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_TRUE(prompts_.shown().empty());
+}
+
+// Every file replaced under one name fails, as on a full disk.
+class RefusingReplace : public FileOps {
+public:
+    explicit RefusingReplace(std::string name) : name_(std::move(name)) {}
+    int rename(const char* from, const char* to) override
+    {
+        if (std::string_view(to).ends_with("/" + name_)) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return FileOps::rename(from, to);
+    }
+
+private:
+    std::string name_;
+};
+
+TEST_F(FailedSaveTest, SettingsFilesThatCannotBeWrittenAreToldByName)
+{
+    TEditForm* c = openTyped();
+    ASSERT_NE(c, nullptr);
+    const std::string lists = read("P1.INI"), config = read("VELANU.INI");
+    {
+        RefusingReplace full("P1.INI");
+        FileOpsScope scope(full);
+        EXPECT_TRUE(c->Save1Click());   // the file itself is saved
+    }
+    EXPECT_EQ(read("Site/page.htm"), std::string("typed ") + Original);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Could not write " + file("P1.INI") + "."});
+    EXPECT_EQ(read("P1.INI"), lists);
+
+    prompts_.clear();
+    {
+        RefusingReplace full("VELANU.INI");
+        FileOpsScope scope(full);
+        EXPECT_TRUE(quit());
+    }
+    // Palette, placement, user buttons and open files: told once.
+    EXPECT_EQ(messages(), std::vector<std::string>{"Could not write " + file("VELANU.INI") + "."});
+    EXPECT_EQ(read("VELANU.INI"), config);
 }
 
 } // namespace

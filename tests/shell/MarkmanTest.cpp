@@ -2,9 +2,12 @@
 
 #include "shell/MarkEdit.h"
 #include "shell/Markman.h"
+#include "tests/support/FailingOps.h"
 #include "tests/support/Watchdog.h"
 
 #include <QLineEdit>
+
+#include <cstring>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -511,6 +514,34 @@ TEST_F(MarkTest, AFileThatCannotBeWrittenIsToldAndTriedAgain)
     std::filesystem::remove_all(file("USER.BAK"));
     delete form_.data();
     EXPECT_NE(read("USER.INI"), kSample);
+}
+
+TEST_F(MarkTest, MenusReadFromAFileThatFailedAreNeverWrittenOverIt)
+{
+    put("USER.INI", kSample);
+    {
+        // USER.INI cannot be read when the tree window first shows.
+        FailingOps ops("pread");
+        FileOpsScope scope(ops);
+        open();
+    }
+    EXPECT_EQ(tree().topLevelItemCount(), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Cannot read " + file("USER.INI") + ": " +
+                                                   std::strerror(EIO) + "."});
+    prompts_.clear();
+    press(editor().HideButton);   // nothing changed: nothing to tell
+    EXPECT_TRUE(messages().empty());
+    page(TMarkEditForm::pgNewMenu);
+    type(editor().MenuItemEdit1, "Mine");
+    press(editor().AppendButton);
+    ASSERT_TRUE(editor().Modified);
+    press(editor().HideButton);
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "The user tag menus could not be saved. " + file("USER.INI") +
+                              " could not be read, so it is left as it is."}));
+    delete form_.data();
+    EXPECT_EQ(read("USER.INI"), kSample);
+    EXPECT_FALSE(exists("USER.BAK"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "site/ProjectMan.h"
 #include "platform/qt/QtPrompter.h"
 #include "tests/site/SiteFixture.h"
+#include "tests/support/FailingOps.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,6 +140,28 @@ TEST_F(ProjectManTest, EditedSettingsAreSavedWithTheStyleHeldByTheDialog)
     EXPECT_EQ(stored.Root, root);
     // The same project stays current; the frame is not switched.
     EXPECT_TRUE(frame.calls.empty());
+}
+
+TEST_F(ProjectManTest, AStoreThatCannotBeWrittenIsToldAndKeepsTheDialogAndItsInput)
+{
+    makeProjects({"One"});
+    const std::string before = test::readFile(frame.project.IniFile);
+    auto d = open();
+    typeInto(d->EmailEdit, "web@example.org");
+    prompts.clear();
+    {
+        FailingOps full("write");   // as on a full disk
+        FileOpsScope scope(full);
+        d->BitBtn1Click();
+    }
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Could not write " + frame.project.IniFile + "."});
+    EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+    EXPECT_EQ(d->EmailEdit->text(), "web@example.org");
+    EXPECT_EQ(test::readFile(frame.project.IniFile), before);
+    // Tried again once the disk has room.
+    d->BitBtn1Click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(config().ReadString("Project1", "Email", ""), "web@example.org");
 }
 
 TEST_F(ProjectManTest, ColourBoxAsksForTheColourAndUncheckingResetsIt)

@@ -1,6 +1,6 @@
 #pragma once
 // A file-operations seam for save tests: the first call of one operation
-// ("open", "write", "fsync", "close", "fchmod", "link", "rename") fails
+// ("open", "write", "pread", "fsync", "close", "fchmod", "link", "rename") fails
 // with EIO; every other call goes to the system.
 #include "platform/SafeSave.h"
 
@@ -15,6 +15,9 @@ public:
   int open(const char* p, int f, mode_t m) override { return hit("open") ? -1 : FileOps::open(p, f, m); }
   ssize_t write(int fd, const void* b, size_t n) override {
     return hit("write") ? -1 : FileOps::write(fd, b, n);
+  }
+  ssize_t pread(int fd, void* b, size_t n, off_t o) override {
+    return hit("pread") ? -1 : FileOps::pread(fd, b, n, o);
   }
   int fsync(int fd) override { return hit("fsync") ? -1 : FileOps::fsync(fd); }
   int close(int fd) override {

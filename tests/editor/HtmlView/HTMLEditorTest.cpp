@@ -214,7 +214,7 @@ TEST_F(HTMLEditorTest, NoCommandLetsTheTextGrowTo2GiB) {
       },
       [&] { Editor->InsertTags("<STRONG>", "</STRONG>", 0); },
       [&] { Editor->InsertFile((Dir / "part.htm").string()); },
-      [&] { Editor->FindReplace(nullptr, "one", "one, two and three", frDown | frReplace); },
+      [&] { Editor->FindReplace(nullptr, "one", "one, two and three", uint16_t(frDown) | uint16_t(frReplace)); },
       // Upwards from the selection, so only its start is searched.
       [&] { Editor->FindReplace(nullptr, "<P>", "<P class=xy>", frReplaceAll); },
   };
