@@ -40,7 +40,7 @@ int TFlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, wi
 QSize TFlowLayout::sizeHint() const
 {
     // All in one row.
-    QSize size;
+    QSize size(0, 0);
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
         const QSize hint = item->sizeHint();
@@ -54,7 +54,7 @@ QSize TFlowLayout::sizeHint() const
 QSize TFlowLayout::minimumSize() const
 {
     // One item to a row, each at its narrowest.
-    QSize size;
+    QSize size(0, 0);
     for (QLayoutItem* item : items_)
         if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();

@@ -40,13 +40,17 @@ TEST_F(ToolbarTest, EveryButtonStaysReachableWhateverTheFramesWidth)
         // The editing area keeps the rest of the frame.
         EXPECT_GE(f.MdiArea->mapTo(&f, QPoint(0, 0)).y(), f.Toolbar->mapTo(&f, QPoint(0, bar.height())).y());
     }
-    // Narrow frames use more rows, wide ones fewer.
+    // Narrow frames use more rows; where the frame is wide enough, one row
+    // holds them all.
     f.resize(300, 600);
     settle();
     const int narrow = f.Toolbar->height();
     f.resize(1920, 600);
     settle();
     EXPECT_LT(f.Toolbar->height(), narrow);
+    const int top = f.CutButton->mapTo(f.Toolbar, QPoint(0, 0)).y();
+    for (QToolButton* b : buttons)
+        if (b->isVisibleTo(&f)) EXPECT_EQ(b->mapTo(f.Toolbar, QPoint(0, 0)).y(), top) << b->objectName().toStdString();
     // A click on the last button reaches its command.
     f.resize(608, 600);
     settle();
