@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "shell/MDIEdit.h"
 #include "shell/MDIFrame.h"
 #include "shell/model/Prodata.h"
@@ -114,10 +116,18 @@ const std::vector<TProjectFile>& TFrameSearch::ProjectFiles()
     }
     // The list file is written through a temporary, so any change to it
     // shows in its inode, size or modification time.
-    const std::string list = project->GetProjectIniName();
-    std::string from = project->RootDir + '\n' + list;
+    // Finding the list file's name looks at the folder; it changes only with
+    // the project, or when the file is gone.
+    const std::string which = project->IniFile + '\n' + std::to_string(project->CurrentProject);
     struct stat st{};
-    if (::stat(list.c_str(), &st) == 0)
+    if (which != listOf_ || ::stat(listName_.c_str(), &st) != 0) {
+        listOf_ = which;
+        listName_ = project->GetProjectIniName();
+        if (::stat(listName_.c_str(), &st) != 0) st = {};
+    }
+    const std::string& list = listName_;
+    std::string from = project->RootDir + '\n' + list;
+    if (st.st_ino != 0)
         from += '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
                 std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
                 std::to_string(st.st_mtim.tv_nsec);
@@ -175,7 +185,15 @@ void TFrameSearch::ShowReplaceSection(bool show)
     if (frame_.ReplaceSection) frame_.ReplaceSection->setVisible(show);
 }
 
-bool TFrameSearch::AbortRequested() { return TAbortPump::Drain(EscapeKey); }
+bool TFrameSearch::AbortRequested()
+{
+    // Asked at every file of a walk: the events are looked at often enough
+    // for the cancel key and painting, but not once for each small file.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDrain_ < std::chrono::milliseconds(15)) return false;
+    lastDrain_ = now;
+    return TAbortPump::Drain(EscapeKey);
+}
 
 QWidget* TFrameSearch::DialogParent() { return &frame_; }
 

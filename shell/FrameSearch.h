@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <chrono>
+
 namespace velanu {
 
 class TFrameForm;
@@ -43,6 +45,9 @@ private:
     // take time in the square of the project's size.
     std::vector<TProjectFile> files_;
     std::string filesFrom_;
+    // The list file's name, and the settings file and project it is of.
+    std::string listName_, listOf_;
+    std::chrono::steady_clock::time_point lastDrain_{};
 
 public:
     TProjectSearch Search{*this};

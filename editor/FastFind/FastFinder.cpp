@@ -20,12 +20,10 @@ void TFastFinder::Open(const std::string& FileName) {
     auto refuse = [&](const char* why) {
         throw EFOpenError("Cannot open file \"" + FileName + "\". " + why);
     };
-    // Checked before the open too: opening a pipe for reading would block.
-    FileIdentity id = identityOf(FileName);
-    if (id.exists && !id.regular)
-        refuse("Not a regular file");
+    // The stream opens without waiting (a pipe would block) and refuses
+    // whatever is not a regular file.
     auto stream = std::make_unique<TFileStream>(FileName, TFileMode::fmOpenRead);
-    id = identityOf(stream->Handle());
+    FileIdentity id = identityOf(stream->Handle());
     if (!id.regular)
         refuse("Not a regular file");
     if (id.size > MaxFileSize)

@@ -5,6 +5,7 @@
 #include "platform/SettingsDir.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -387,11 +388,30 @@ bool TBasicProject::AddToFileLists(const std::string& name)
 
 bool TBasicProject::AddToFileLists(const std::vector<std::string>& names)
 {
+    // A name already listed with an empty value needs no change; finding
+    // each one by a search of the list would take time in the list's size
+    // for every name.
+    auto fold = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return out;
+    };
     Ini lists(GetProjectIniName());
     return lists.Update([&](IniDocument& d) {
+        std::unordered_set<std::string> listed[2];
+        const std::string sections[2] = {fold(AllHTML), fold(NewHTML)};
+        d.forEachKey([&](std::string_view section, std::string_view key, std::string_view value) {
+            const std::string s = fold(section);
+            for (int i = 0; i < 2; ++i)
+                if (s == sections[i] && value.empty()) listed[i].insert(fold(key));
+        });
         bool ok = true;
-        for (const std::string& name : names)
-            ok = d.set(AllHTML, name, "") && d.set(NewHTML, name, "") && ok;
+        for (const std::string& name : names) {
+            const std::string key = fold(name);
+            if (!listed[0].count(key)) ok = d.set(AllHTML, name, "") && ok;
+            if (!listed[1].count(key)) ok = d.set(NewHTML, name, "") && ok;
+        }
         return ok;
     });
 }
