@@ -179,11 +179,13 @@ bool TLinesBuffer::BuildWidthTables() {
   for (int32_t& w : FDisplayWidths)
     w = std::max(0, w);
 
+  // The printer's tab width counts even when its widths are not used.
+  if (FPrinter)
+    FPrinterGeneration = FPrinter->Generation();
   // Without a printer (the usual case) the printer measures as the screen.
   bool printer = (FMode == lbPrinter || FOutputDevice == odPrinter) && FPrinter &&
                  FPrinter->GetCharWidths(FPrinterWidths);
   if (printer) {
-    FPrinterGeneration = FPrinter->Generation();
     FPrinterAvgCharWidth = std::max(1, FPrinter->AverageCharWidth());
     for (int32_t& w : FPrinterWidths)
       w = std::max(0, w);

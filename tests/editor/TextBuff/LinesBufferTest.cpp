@@ -318,6 +318,33 @@ TEST(LinesBufferTest, PrinterWidthsBreakLinesScreenWidthsMeasureThem) {
   EXPECT_EQ(count, 8);
 }
 
+// A printer attached but not measured with must not make every layout call
+// build the width tables again; a new printer font must.
+TEST(LinesBufferTest, WidthTablesAreBuiltOncePerFont) {
+  struct TCounting : TFixedMetrics {
+    using TFixedMetrics::TFixedMetrics;
+    bool GetCharWidths(int32_t (&W)[256]) override {
+      ++Builds;
+      return TFixedMetrics::GetCharWidths(W);
+    }
+    int Builds = 0;
+  };
+  TCounting screen(10), printer(20);
+  TWindowedLines b("abc\ndef\n", 0);
+  b.SetCanvas(&screen);
+  b.SetPrinter(&printer);
+  for (int i = 0; i < 3; ++i) {
+    int32_t pos = 0, width = 0, count = 0;
+    b.NextLine(pos, width, count);
+    EXPECT_EQ(width, 30);
+  }
+  EXPECT_EQ(screen.Builds, 1);
+  printer.SetWidth('a', 30);
+  int32_t pos = 0, width = 0, count = 0;
+  b.NextLine(pos, width, count);
+  EXPECT_EQ(screen.Builds, 2);
+}
+
 class TRecordingCanvas : public TTextCanvas {
 public:
   void TextOut(int32_t X, int32_t Y, const char* Chars, int32_t Count,
