@@ -263,6 +263,32 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     return true;
 }
 
+bool IniDocument::addEmptyKeys(std::string_view section, const std::vector<std::string>& keys)
+{
+    if (!IniFile::storableSection(section)) return false;
+    for (const std::string& k : keys)
+        if (!IniFile::storableKey(k)) return false;
+    if (keys.empty()) return true;
+    size_t header = findSection(section);
+    if (header == npos) {
+        // The first key makes the section as set does; the rest follow it.
+        if (!set(section, keys.front(), "")) return false;
+        header = findSection(section);
+    } else {
+        const size_t at = sectionEnd(header);
+        if (lines_[at - 1].eol.empty()) lines_[at - 1].eol = "\r\n";
+        lines_.insert(lines_.begin() + at, keyLine(keys.front(), "", header));
+    }
+    std::vector<Line> rest;
+    rest.reserve(keys.size() - 1);
+    for (size_t i = 1; i < keys.size(); ++i) rest.push_back(keyLine(keys[i], "", header));
+    const size_t at = sectionEnd(header);
+    lines_.insert(lines_.begin() + at, std::make_move_iterator(rest.begin()),
+                  std::make_move_iterator(rest.end()));
+    renumber();
+    return true;
+}
+
 void IniDocument::eraseSection(std::string_view section)
 {
     std::vector<Line> kept;

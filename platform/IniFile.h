@@ -68,6 +68,10 @@ public:
     // (see IniFile::storableKey and storableValue).
     bool set(std::string_view section, std::string_view key, std::string_view value,
              KeyMatch match = KeyMatch::IgnoreCase);
+    // Adds each key with an empty value, as set would one after the other,
+    // for keys the caller knows the section does not hold yet (nor each
+    // other, in any case): one insertion however many there are.
+    bool addEmptyKeys(std::string_view section, const std::vector<std::string>& keys);
     void eraseSection(std::string_view section);   // every section of that name
     void eraseKey(std::string_view section, std::string_view key);  // every line of that key
     // Replaces the section's keys by these, in this order, in the place of

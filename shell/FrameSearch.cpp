@@ -111,33 +111,36 @@ const std::vector<TProjectFile>& TFrameSearch::ProjectFiles()
     TRootDir* project = frame_.Project.get();
     if (!project || project->RootDir.empty()) {
         files_.clear();
-        filesFrom_.clear();
+        filesFrom_ = {};
         return files_;
     }
-    // The list file is written through a temporary, so any change to it
-    // shows in its inode, size or modification time.
     // Finding the list file's name looks at the folder; it changes only with
     // the project, or when the file is gone.
-    const std::string which = project->IniFile + '\n' + std::to_string(project->CurrentProject);
     struct stat st{};
-    if (which != listOf_ || ::stat(listName_.c_str(), &st) != 0) {
-        listOf_ = which;
-        listName_ = project->GetProjectIniName();
-        if (::stat(listName_.c_str(), &st) != 0) st = {};
+    if (project->IniFile != filesFrom_.ini || project->CurrentProject != filesFrom_.project ||
+        ::stat(filesFrom_.list.c_str(), &st) != 0) {
+        filesFrom_.ini = project->IniFile;
+        filesFrom_.project = project->CurrentProject;
+        filesFrom_.list = project->GetProjectIniName();
+        if (::stat(filesFrom_.list.c_str(), &st) != 0) st = {};
     }
-    const std::string& list = listName_;
-    std::string from = project->RootDir + '\n' + list;
-    if (st.st_ino != 0)
-        from += '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
-                std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
-                std::to_string(st.st_mtim.tv_nsec);
-    else
-        from.clear();  // read it every time, as there is nothing to know it by
-    if (from.empty() || from != filesFrom_) {
+    // The list file is written through a temporary, so any change to it
+    // shows in its inode, size or modification time. Without the file there
+    // is nothing to know it by: it is read every time.
+    const bool same = st.st_ino != 0 && filesFrom_.root == project->RootDir &&
+                      filesFrom_.dev == st.st_dev && filesFrom_.ino == st.st_ino &&
+                      filesFrom_.size == st.st_size && filesFrom_.sec == st.st_mtim.tv_sec &&
+                      filesFrom_.nsec == st.st_mtim.tv_nsec;
+    if (!same) {
         files_.clear();
         for (const std::string& key : project->ReadFileList(projectkeys::AllHTML))
             files_.push_back({key, project->RootRelativeToFile(key)});
-        filesFrom_ = from;
+        filesFrom_.root = project->RootDir;
+        filesFrom_.dev = st.st_dev;
+        filesFrom_.ino = st.st_ino;
+        filesFrom_.size = st.st_size;
+        filesFrom_.sec = st.st_mtim.tv_sec;
+        filesFrom_.nsec = st.st_mtim.tv_nsec;
     }
     return files_;
 }

@@ -44,9 +44,14 @@ private:
     // for it at every file, and reading a long list each time made the walk
     // take time in the square of the project's size.
     std::vector<TProjectFile> files_;
-    std::string filesFrom_;
-    // The list file's name, and the settings file and project it is of.
-    std::string listName_, listOf_;
+    struct {
+        std::string ini;   // the settings file and project the list is of
+        int32_t project = 0;
+        std::string list;  // the list file's name
+        std::string root;
+        uint64_t dev = 0, ino = 0;
+        int64_t size = 0, sec = 0, nsec = 0;
+    } filesFrom_;
     std::chrono::steady_clock::time_point lastDrain_{};
 
 public:

@@ -5,7 +5,7 @@
 #include "platform/SettingsDir.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -388,32 +388,46 @@ bool TBasicProject::AddToFileLists(const std::string& name)
 
 bool TBasicProject::AddToFileLists(const std::vector<std::string>& names)
 {
-    // A name already listed with an empty value needs no change; finding
-    // each one by a search of the list would take time in the list's size
-    // for every name.
-    auto fold = [](std::string_view text) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return out;
+    // Set one by one, each name would be looked for in the whole list and
+    // inserted into it: time in the list's size for every name.
+    // Section names are matched without regard to ASCII case.
+    auto sameSection = [](std::string_view a, std::string_view b) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [&](char x, char y) { return lower(x) == lower(y); });
     };
     Ini lists(GetProjectIniName());
-    return lists.Update([&](IniDocument& d) {
-        std::unordered_set<std::string> listed[2];
-        const std::string sections[2] = {fold(AllHTML), fold(NewHTML)};
+    bool stored = true;  // every name could be stored; the others are written anyway
+    const bool written = lists.Update([&](IniDocument& d) {
+        const char* const sections[2] = {AllHTML, NewHTML};
+        // Per list: the names it holds (matched exactly, as file names are),
+        // and whether the first of each has an empty value.
+        std::unordered_map<std::string, bool> held[2];
         d.forEachKey([&](std::string_view section, std::string_view key, std::string_view value) {
-            const std::string s = fold(section);
             for (int i = 0; i < 2; ++i)
-                if (s == sections[i] && value.empty()) listed[i].insert(fold(key));
+                if (sameSection(section, sections[i]))
+                    held[i].emplace(std::string(key), value.empty());
         });
         bool ok = true;
+        std::vector<std::string> add[2];
         for (const std::string& name : names) {
-            const std::string key = fold(name);
-            if (!listed[0].count(key)) ok = d.set(AllHTML, name, "") && ok;
-            if (!listed[1].count(key)) ok = d.set(NewHTML, name, "") && ok;
+            if (!IniFile::storableKey(name)) {
+                stored = false;
+                continue;
+            }
+            for (int i = 0; i < 2; ++i) {
+                auto [it, added] = held[i].emplace(name, true);
+                if (added)
+                    add[i].push_back(name);
+                else if (!it->second)
+                    ok = d.set(sections[i], name, "", KeyMatch::Exact) && ok;  // a value to empty
+                it->second = true;
+            }
         }
-        return ok;
+        return d.addEmptyKeys(AllHTML, add[0]) && d.addEmptyKeys(NewHTML, add[1]) && ok;
     });
+    return written && stored;
 }
 
 void TBasicProject::RemoveFromFileLists(const std::string& name)

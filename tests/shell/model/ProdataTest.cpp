@@ -293,6 +293,29 @@ TEST_F(ProjectTest, FileListsAddRemoveAndCheck)
     EXPECT_FALSE(config().SectionExists("OpenProject1Files"));
 }
 
+// Many names added at once leave the list file byte for byte as adding
+// them one by one does: names already listed (with a value, or in another
+// case, which is another file), names repeated, a list that does not exist
+// yet, a name no key can hold.
+TEST_F(ProjectTest, AddingManyNamesAtOnceWritesWhatOneByOneWrites)
+{
+    load("[Sitevane]\r\nCurrentProject=1\r\nProjectCount=1\r\n[Project1]\r\nRoot=" +
+         dir.file("Site") + "\r\n");
+    const std::string start = "; kept\r\n[allhtml]\r\nindex.htm=\r\nnews\\a.htm=x\r\n"
+                              "[Other]\r\nk=v";
+    const std::vector<std::string> names = {"news\\a.htm", "b.htm", "INDEX.HTM", "c.htm",
+                                            "B.HTM", "a=b.htm", "d.htm", "b.htm", "index.htm"};
+    dir.put("P1.INI", start);
+    for (const std::string& name : names) project.AddToFileLists(name);
+    const std::string oneByOne = dir.read("P1.INI");
+    dir.put("P1.INI", start);
+    EXPECT_FALSE(project.AddToFileLists(names));  // one name could not be stored
+    EXPECT_EQ(dir.read("P1.INI"), oneByOne);
+    EXPECT_EQ(project.ReadFileList("NewHTML"),
+              (std::vector<std::string>{"news\\a.htm", "b.htm", "INDEX.HTM", "c.htm", "B.HTM",
+                                        "d.htm", "index.htm"}));
+}
+
 TEST_F(ProjectTest, MissingRootKeepsTheListsForWhenItIsBack)
 {
     load("[Sitevane]\r\nCurrentProject=1\r\nProjectCount=1\r\n[Project1]\r\nRoot=" +
