@@ -396,9 +396,9 @@ TEST_F(SearchTest, ReplaceAllOverTheProjectWritesUnopenedFilesAndLeavesChildrenU
 TEST_F(SearchTest, ReplaceAllOverFilesWhoseSaveNamesMeetGivesEachItsOwnText)
 {
     // page.htm, page.html and page.txt derive the same temporary and backup
-    // names.
+    // names; PAGE.htm differs from page.htm only in case, another file here.
     project({{"page.htm", "<B>htm</B>"}, {"page.html", "<B>html</B> <B>2</B>"},
-             {"page.txt", std::string("<B>\x80\x00</B>", 9)}});
+             {"page.txt", std::string("<B>\x80\x00</B>", 9)}, {"PAGE.htm", "<B>PAGE</B>"}});
     put("P1.INI", read("P1.INI") + "[NewHTML]\r\n");
     put("elsewhere.txt", "text");
     TFrameForm& f = begin();
@@ -411,16 +411,19 @@ TEST_F(SearchTest, ReplaceAllOverFilesWhoseSaveNamesMeetGivesEachItsOwnText)
     EXPECT_EQ(read("Site/page.htm"), "<STRONG>htm</B>");
     EXPECT_EQ(read("Site/page.html"), "<STRONG>html</B> <STRONG>2</B>");
     EXPECT_EQ(read("Site/page.txt"), std::string("<STRONG>\x80\x00</B>", 14));
-    // One backup name for all three, as for saves one after the other.
+    EXPECT_EQ(read("Site/PAGE.htm"), "<STRONG>PAGE</B>");
+    // One backup name for the first three, as for saves one after the other.
     EXPECT_EQ(read("Site/page.bak"), std::string("<B>\x80\x00</B>", 9));
+    EXPECT_EQ(read("Site/PAGE.bak"), "<B>PAGE</B>");
     EXPECT_EQ(f.Project->ReadFileList("NewHTML"),
-              (std::vector<std::string>{"page.htm", "page.html", "page.txt"}));
+              (std::vector<std::string>{"page.htm", "page.html", "page.txt", "PAGE.htm"}));
     EXPECT_EQ(messages(), (std::vector<std::string>{notFound("<B>")}));
     std::vector<std::string> left;
     for (auto& e : std::filesystem::directory_iterator(file("Site")))
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"page.bak", "page.htm", "page.html", "page.txt"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"PAGE.bak", "PAGE.htm", "page.bak", "page.htm",
+                                              "page.html", "page.txt"}));
 }
 
 TEST_F(SearchTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStillReplaced)
