@@ -91,28 +91,48 @@ int OpenRss(const char* File) {
   return 0;
 }
 
-// Counts LF bytes sixteen at a time, as wc does: the figure is about how
-// fast the store hands out the text, not about a counting loop.
-long CountLineEnds(const char* P, int32_t N) {
-  using V = unsigned char __attribute__((vector_size(16)));
-  const V lf = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
-                '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
+// Counts LF bytes a vector at a time, as wc does (with AVX2 where the
+// processor has it): the figure is about how fast the store hands out the
+// text, not about a counting loop.
+typedef unsigned char V16 __attribute__((vector_size(16)));
+typedef unsigned char V32 __attribute__((vector_size(32)));
+
+template <class V, int W = sizeof(V)>
+inline long CountLineEndsBy(const char* P, int32_t N) {
+  V lf;
+  for (int k = 0; k < W; ++k)
+    lf[k] = '\n';
   long total = 0;
   int32_t i = 0;
-  while (N - i >= 16) {
+  while (N - i >= W) {
     V acc = {};
     // Each lane counts at most 255 hits before it is summed.
-    for (int k = 0; k < 255 && N - i >= 16; ++k, i += 16) {
+    for (int k = 0; k < 255 && N - i >= W; ++k, i += W) {
       V v;
-      std::memcpy(&v, P + i, 16);
+      std::memcpy(&v, P + i, W);
       acc -= (V)(v == lf);
     }
-    for (int k = 0; k < 16; ++k)
+    for (int k = 0; k < W; ++k)
       total += acc[k];
   }
   for (; i < N; ++i)
     total += P[i] == '\n';
   return total;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) long CountLineEnds32(const char* P, int32_t N) {
+  return CountLineEndsBy<V32>(P, N);
+}
+#endif
+
+long CountLineEnds(const char* P, int32_t N) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    return CountLineEnds32(P, N);
+#endif
+  return CountLineEndsBy<V16>(P, N);
 }
 
 int Scan(const char* File) {
