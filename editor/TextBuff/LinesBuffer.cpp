@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace velanu {
@@ -109,6 +109,60 @@ __attribute__((target("ssse3"))) int64_t AsciiWidthShuffled(const unsigned char*
     }
   }
   int64_t x = _mm_cvtsi128_si64(sum) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum));
+  for (; i < N; ++i)
+    x += Rows[P[i] / 16 - 2][P[i] % 16];
+  return x;
+}
+
+__attribute__((target("avx2"))) inline int64_t Total(__m256i Sum) {
+  const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(Sum), _mm256_extracti128_si256(Sum, 1));
+  return _mm_cvtsi128_si64(t) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(t, t));
+}
+
+// The widths of 32 printable ASCII characters, one byte each.
+__attribute__((target("avx2"))) inline __m256i ByteWidths(__m256i V, const __m256i (&Rows)[6]) {
+  const __m256i low = _mm256_set1_epi8(0x0F);
+  const __m256i lo = _mm256_and_si256(V, low);
+  const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(V, 4), low);
+  __m256i w = _mm256_setzero_si256();
+  for (int h = 0; h < 6; ++h)
+    w = _mm256_or_si256(w, _mm256_and_si256(_mm256_cmpeq_epi8(hi, _mm256_set1_epi8(static_cast<char>(h + 2))),
+                                            _mm256_shuffle_epi8(Rows[h], lo)));
+  return w;
+}
+
+// The same, thirty-two at a time.
+__attribute__((target("avx2"))) int64_t AsciiWidthShuffled32(const unsigned char* P, int32_t N,
+                                                            const uint8_t (&Rows)[6][16],
+                                                            int64_t Widest, int64_t Floor) {
+  __m256i rows[6];
+  for (int h = 0; h < 6; ++h)
+    rows[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[h])));
+  __m256i sum = _mm256_setzero_si256();
+  int32_t i = 0;
+  for (; i + 32 <= N; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + i));
+    __m256i w = ByteWidths(v, rows);
+    sum = _mm256_add_epi64(sum, _mm256_sad_epu8(w, _mm256_setzero_si256()));
+    if ((i & 127) == 96 && Total(sum) + (N - i - 32) * Widest <= Floor)
+      return 0;
+  }
+  if (i < N && N >= 32) {
+    // The last 32 characters, without those already counted.
+    static const unsigned char keep[64] = {
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const int32_t from = N - 32;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + from));
+    __m256i w = ByteWidths(v, rows);
+    w = _mm256_and_si256(w, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + 32 - (i - from))));
+    sum = _mm256_add_epi64(sum, _mm256_sad_epu8(w, _mm256_setzero_si256()));
+    i = N;
+  }
+  int64_t x = Total(sum);
   for (; i < N; ++i)
     x += Rows[P[i] / 16 - 2][P[i] % 16];
   return x;
@@ -553,7 +607,10 @@ int32_t TLinesBuffer::WrappedRun(const unsigned char* Run, int32_t Size, int32_t
 
 int64_t TLinesBuffer::AsciiWidth(const unsigned char* P, int32_t N, int64_t Floor) const {
 #if defined(__x86_64__) || defined(__i386__)
+  static const bool wide = __builtin_cpu_supports("avx2");
   static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (wide && FAsciiBytes)
+    return AsciiWidthShuffled32(P, N, FAsciiRows, FMaxAsciiWidth, Floor);
   if (shuffles && FAsciiBytes)
     return AsciiWidthShuffled(P, N, FAsciiRows, FMaxAsciiWidth, Floor);
 #endif
