@@ -63,6 +63,17 @@ protected:
         prompts_.clear();
         return f;
     }
+    // The frame with a window on a file outside the project, as a replace
+    // over the project's files starts from a window with text.
+    TFrameForm& beginOutsideTheProject()
+    {
+        put("elsewhere.txt", "text");
+        TFrameForm& f = begin();
+        f.OpenFileChild(file("elsewhere.txt"), 0);
+        settle();
+        prompts_.clear();
+        return f;
+    }
     TEditForm* open(const std::string& name)
     {
         frame_->OpenProjectChild(root_ + "/" + name);
@@ -400,11 +411,7 @@ TEST_F(SearchTest, ReplaceAllOverFilesWhoseSaveNamesMeetGivesEachItsOwnText)
     project({{"page.htm", "<B>htm</B>"}, {"page.html", "<B>html</B> <B>2</B>"},
              {"page.txt", std::string("<B>\x80\x00</B>", 9)}, {"PAGE.htm", "<B>PAGE</B>"}});
     put("P1.INI", read("P1.INI") + "[NewHTML]\r\n");
-    put("elsewhere.txt", "text");
-    TFrameForm& f = begin();
-    f.OpenFileChild(file("elsewhere.txt"), 0);
-    settle();
-    prompts_.clear();
+    TFrameForm& f = beginOutsideTheProject();
 
     replace("<B>", "<STRONG>", 2, /*prompt=*/false);
 
@@ -431,11 +438,7 @@ TEST_F(SearchTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStillReplace
     project({{"a.htm", "old a"}, {"b.htm", "old b"}});
     put("P1.INI", read("P1.INI") + "[NewHTML]\r\n");
     std::filesystem::create_directories(file("Site/a.bak"));   // the backup cannot be made
-    put("elsewhere.txt", "text");
-    TFrameForm& f = begin();
-    f.OpenFileChild(file("elsewhere.txt"), 0);
-    settle();
-    prompts_.clear();
+    TFrameForm& f = beginOutsideTheProject();
 
     replace("old", "new", 2, /*prompt=*/false);
     EXPECT_EQ(read("Site/a.htm"), "old a");
@@ -456,11 +459,7 @@ TEST_F(SearchTest, FilesThisUserMayNotWriteAreReportedAndLeftAsTheyAre)
     // Tests run as root: a file of another user is read only by its bits.
     ::chown(file("Site/theirs.htm").c_str(), 65534, 65534);
     ::chmod(file("Site/theirs.htm").c_str(), 0644);
-    put("elsewhere.txt", "text");
-    TFrameForm& f = begin();
-    f.OpenFileChild(file("elsewhere.txt"), 0);
-    settle();
-    prompts_.clear();
+    TFrameForm& f = beginOutsideTheProject();
 
     replace("old", "new", 2, /*prompt=*/false);
 
