@@ -17,8 +17,9 @@
 //   5. the temporary is renamed over the target in one atomic step and the
 //      folder is fsync'ed.
 // Any failure before step 5 completes removes the temporary and the new
-// backup, puts the older backup back and leaves the original untouched. Offsets elsewhere are signed 32-bit, so content of
-// 2 GiB or more is refused.
+// backup, puts the older backup back and leaves the original untouched.
+// Offsets elsewhere are signed 32-bit, so content of 2 GiB or more is
+// refused.
 //
 // All file-system calls go through FileOps so that tests can make any of
 // them fail (tests run as root, where permissions cannot).

@@ -1059,9 +1059,9 @@ void TFrameForm::Test1Click()
     if (!child) return;
     // A titled text that is not modified is its file already: saving it again
     // would only replace the backup of the last real save.
-    const bool saved = !child->FileName.empty() && !(child->EditorState() & esModified);
+    const bool upToDate = !child->FileName.empty() && !(child->EditorState() & esModified);
     // A failed, declined or cancelled save shows nothing.
-    if (!saved && !child->Save1Click()) return;
+    if (!upToDate && !child->Save1Click()) return;
     if (!child->FileName.empty()) Test(Test1, child->FileName);
 }
 
