@@ -36,8 +36,12 @@ protected:
   void TearDown() override {
     Editor.reset();
   }
+  // A new file renamed into place: writing the page in place would wait out the
+  // read lease the editor still holds on it from the case before.
   void Open(const std::string& Text) {
-    writeFile(Page, Text);
+    const std::string next = Page + ".next";
+    writeFile(next, Text);
+    fs::rename(next, Page);
     Editor->SetFileName(Page);
   }
   std::string Text() {
