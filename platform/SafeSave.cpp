@@ -357,6 +357,8 @@ FileIdentity identityOf(int fd) {
     return fromStat(st);
 }
 
+FileIdentity identityOf(const struct stat& st) { return fromStat(st); }
+
 bool sameFile(const std::string& a, const std::string& b) {
     return identityOf(a).sameFile(identityOf(b));
 }

@@ -31,6 +31,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace velanu {
@@ -98,6 +99,8 @@ struct FileIdentity {
 FileIdentity identityOf(const std::string& path);
 // fstat() of an open file.
 FileIdentity identityOf(int fd);
+// What an earlier stat() or fstat() gave.
+FileIdentity identityOf(const struct stat& st);
 // True when both names lead to the same file, under any spelling or link.
 bool sameFile(const std::string& a, const std::string& b);
 

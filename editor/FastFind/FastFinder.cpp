@@ -23,7 +23,7 @@ void TFastFinder::Open(const std::string& FileName) {
     // The stream opens without waiting (a pipe would block) and refuses
     // whatever is not a regular file.
     auto stream = std::make_unique<TFileStream>(FileName, TFileMode::fmOpenRead);
-    FileIdentity id = identityOf(stream->Handle());
+    FileIdentity id = identityOf(stream->Opened());
     if (!id.regular)
         refuse("Not a regular file");
     if (id.size > MaxFileSize)

@@ -106,7 +106,7 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
       throw EFCreateError("Cannot create file \"" + FileName + "\". " + SystemText(err));
     throw EFOpenError("Cannot open file \"" + FileName + "\". " + SystemText(err));
   }
-  struct stat st{};
+  struct stat& st = FOpened;
   if (::fstat(FFd, &st) != 0) {
     int err = errno;
     ::close(FFd);

@@ -9,6 +9,7 @@
 // makes no progress.
 
 #include <cstdint>
+#include <sys/stat.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -150,6 +151,8 @@ public:
 
   const std::string& FileName() const noexcept { return FFileName; }
   int Handle() const noexcept { return FFd; }
+  // The file's status as the open found it.
+  const struct stat& Opened() const noexcept { return FOpened; }
 
   static constexpr int32_t ReadAheadSize = 128 * 1024;
 
@@ -160,6 +163,7 @@ private:
 
   std::string FFileName;
   int FFd = -1;
+  struct stat FOpened {};
   bool FReadOnly = false;
   bool FLeased = false;
   int64_t FSize = 0;
