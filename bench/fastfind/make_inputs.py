@@ -6,12 +6,12 @@ import sys
 
 work = sys.argv[1]
 rng = random.Random(1)
-words = ("the quick brown fox jumps over lazy dog html body table cell row "
-         "link image page site menu list item text").split()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from sitetext import paragraph as site_paragraph  # noqa: E402
+
 
 def paragraph(i):
-    w = " ".join(rng.choice(words) for _ in range(rng.randint(3, 12)))
-    return '<p class="c%d"><a href="page%d.htm">%s</a></p>\r\n' % (i % 7, i, w)
+    return site_paragraph(rng, i)
 
 chunk = "".join(paragraph(i) for i in range(2000)).encode()
 with open(os.path.join(work, "big.htm"), "wb") as f:

@@ -29,12 +29,13 @@ ours() { # seconds the walk took, as the benchmark reports it
 
 b_sed="" b_ours="" b_grep="" b_find=""
 keep() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+# Both sides do the same on a fresh copy: find first, then replace.
 for _ in 1 2 3; do
     fresh sed
+    t0=$(now); (cd "$WORK/sed/site" && grep -rlF "$old" . > /dev/null); t1=$(now)
+    b_grep=$(keep "$b_grep" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e9 }')")
     t0=$(now); (cd "$WORK/sed/site" && grep -rlF "$old" . | xargs -r sed -i "s/$old/$new/g"); t1=$(now)
     b_sed=$(keep "$b_sed" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e9 }')")
-    t0=$(now); (cd "$WORK/sed/site" && grep -rlF "$new" . > /dev/null); t1=$(now)
-    b_grep=$(keep "$b_grep" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e9 }')")
     fresh ours
     b_find=$(keep "$b_find" "$(ours find "$old")")
     b_ours=$(keep "$b_ours" "$(ours replace "$old" "$new")")
