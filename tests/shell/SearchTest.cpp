@@ -316,6 +316,27 @@ TEST_F(SearchTest, AllOpenFilesVisitsEveryChildFromItsStartThenReportsNotFound)
     EXPECT_EQ(messages(), (std::vector<std::string>{notFound("hit")}));
 }
 
+// The walk asks for the list at every file; it gets the list as its file
+// holds it now, after another program rewrote it in place or replaced it.
+TEST_F(SearchTest, TheProjectListIsReadAgainWhenItsFileChanges)
+{
+    project({{"a.htm", "x"}, {"b.htm", "y"}});
+    begin();
+    auto keys = [&] {
+        std::vector<std::string> out;
+        for (const TProjectFile& p : search_->ProjectFiles()) out.push_back(p.Key);
+        return out;
+    };
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a.htm", "b.htm"}));
+    EXPECT_EQ(search_->ProjectFiles().back().FileName, root_ + "/b.htm");
+    std::ofstream(file("P1.INI"), std::ios::binary | std::ios::trunc)
+        << "[AllHTML]\r\na.htm=\r\nb.htm=\r\nc.htm=\r\n";
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a.htm", "b.htm", "c.htm"}));
+    put("P1.new", "[AllHTML]\r\nz.htm=\r\nb.htm=\r\nc.htm=\r\n");  // the same size
+    std::filesystem::rename(file("P1.new"), file("P1.INI"));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"z.htm", "b.htm", "c.htm"}));
+}
+
 TEST_F(SearchTest, ProjectFilesOnDiskAreOpenedOnlyWhenTheyHoldAHit)
 {
     project({{"a.htm", "nothing here"}, {"gone.htm", ""}, {"sub\\b.htm", "line\r\nthe Needle"},
