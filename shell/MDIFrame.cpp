@@ -1057,9 +1057,12 @@ void TFrameForm::Test1Click()
 {
     TEditForm* child = ActiveChild();
     if (!child) return;
-    // A titled text that is not modified is its file already: saving it again
-    // would only replace the backup of the last real save.
-    const bool upToDate = !child->FileName.empty() && !(child->EditorState() & esModified);
+    // A titled text that is not modified is its file already, while that file
+    // is still the one the window opened: saving it again would only replace
+    // the backup of the last real save. Once another program has changed it,
+    // the save asks before the preview shows the other program's version.
+    const bool upToDate = !child->FileName.empty() && !(child->EditorState() & esModified) &&
+                          !child->Editor->Binding().ChangedOnDisk();
     // A failed, declined or cancelled save shows nothing.
     if (!upToDate && !child->Save1Click()) return;
     if (!child->FileName.empty()) Test(Test1, child->FileName);

@@ -13,13 +13,9 @@ int FileAttributesOf(const FileIdentity& File) {
   return readOnlyForUser(File) ? faReadOnly : 0;
 }
 
-namespace {
-
-[[noreturn]] void RefuseReadOnly(const std::string& Name) {
+void RefuseReadOnlySave(const std::string& Name) {
   throw ESaveError(Name + " is read only. The text was not saved.");
 }
-
-} // namespace
 
 std::unique_ptr<TFileStream> TFileBinding::OpenStream(const std::string& Name, bool Locking) {
   auto stream = std::make_unique<TFileStream>(Name, TFileMode::fmOpenRead);
@@ -77,7 +73,7 @@ TFileBinding::TSaveResult TFileBinding::Save(const std::string& Name, const TTex
   // Asked before anything else: no question about changes on disk for a
   // file that will not be written anyway.
   if (const FileIdentity target = identityOf(Name); target.exists && readOnlyForUser(target))
-    RefuseReadOnly(Name);
+    RefuseReadOnlySave(Name);
 
   SafeSaveOptions options;
   options.tempExt = ".$$$";
@@ -119,7 +115,7 @@ TFileBinding::TSaveResult TFileBinding::Save(const std::string& Name, const TTex
     case SafeSaveFailure::ReplaceFailed:
       throw ESaveError("Unable to replace current file");
     case SafeSaveFailure::ReadOnly:
-      RefuseReadOnly(Name);
+      RefuseReadOnlySave(Name);
     default:
       throw ESaveError(e.what());
     }

@@ -29,6 +29,9 @@ constexpr int faReadOnly = 1;
 // The file attributes of a file as the editor reports them.
 int FileAttributesOf(const FileIdentity& File);
 
+// Refuses a save onto Name, which is read only (ESaveError naming it).
+[[noreturn]] void RefuseReadOnlySave(const std::string& Name);
+
 // A save the user declined (the file was changed by another program): the
 // text stays as it is, modified, and the caller has nothing to report.
 class ESaveDeclined : public ESaveError {

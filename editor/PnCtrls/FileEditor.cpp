@@ -148,9 +148,10 @@ void TFileEditor::SaveToFile(const std::string& Name) {
     ~KeepMarks() { T.KeepBookmarks = false; }
   } keep(text);
 
-  const bool same = FBinding.IsBoundFile(Name);
-  if (same && text.ReadOnly)
-    return;
+  // A protected text is not written over its file; that is a failed save
+  // like any other onto a read-only file, not one to report as done.
+  if (text.ReadOnly && FBinding.IsBoundFile(Name))
+    RefuseReadOnlySave(Name);
   const TPoint caretPoint{CaretX, CaretRow};
   const int32_t caretLine = CaretLine, caretCol = CaretCol;
 

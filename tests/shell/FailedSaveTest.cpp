@@ -7,6 +7,7 @@
 #include "shell/MDIEdit.h"
 #include "shell/model/Prodata.h"
 #include "tests/support/FailingOps.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/RecordingProgram.h"
 
 #include "editor/HtmlView/HTMLEditor.h"
@@ -58,10 +59,13 @@ protected:
         std::filesystem::rename(file(name + ".new"), file(name));
     }
     std::string lists() const { return read("P1.INI"); }
-    bool previewed() const
+    // True when the browser was started since the last look.
+    bool previewed(int timeoutMs = 300) const
     {
         std::vector<std::string> args;
-        return browser_->wait(args, 300);
+        const bool shown = browser_->wait(args, timeoutMs);
+        browser_->forget();
+        return shown;
     }
 
     static constexpr const char* Original = "<P>original</P>\r\n";
@@ -163,6 +167,37 @@ TEST_F(FailedSaveTest, AFailedSaveAsKeepsTheWindowOnItsOldName)
     EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
+TEST_F(FailedSaveTest, AProtectedReadOnlyFileIsNeverReportedSaved)
+{
+    // Opened read only with "Prevent changes": Save and Save As under the
+    // same name are refused as any save onto the file is.
+    ::chmod(file("Site/page.htm").c_str(), 0444);
+    start();
+    prompts_.answer(mrYes);
+    frame_->OpenProjectChild(root_ + "/page.htm");
+    settle();
+    TEditForm* c = frame_->ActiveChild();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->Editor->ReadOnly());
+    const std::string name = root_ + "/page.htm";
+    const std::string listsBefore = lists();
+    const QString caption = c->Caption();
+    for (bool saveAs : {false, true}) {
+        SCOPED_TRACE(saveAs ? "Save As" : "Save");
+        prompts_.clear();
+        if (saveAs) prompts_.answerFiles({name});
+        EXPECT_FALSE(saveAs ? c->SaveAs1Click() : c->Save1Click());
+        settle();
+        EXPECT_EQ(messages(), std::vector<std::string>{name + " is read only. The text was not saved."});
+        EXPECT_EQ(read("Site/page.htm"), Original);
+        EXPECT_FALSE(exists("Site/page.BAK"));
+        EXPECT_EQ(lists(), listsBefore);
+        EXPECT_EQ(c->FileName, name);
+        EXPECT_EQ(c->Caption(), caption);
+        EXPECT_TRUE(c->Editor->ReadOnly());
+    }
+}
+
 TEST_F(FailedSaveTest, TestOnAnUnmodifiedFileShowsItWithoutSavingAgain)
 {
     TEditForm* c = openTyped();
@@ -187,6 +222,51 @@ TEST_F(FailedSaveTest, TestOnAnUnmodifiedFileShowsItWithoutSavingAgain)
     ::stat(file("Site/page.htm").c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_TRUE(prompts_.shown().empty());
+}
+
+TEST_F(FailedSaveTest, TestOnAnUnmodifiedFileAnotherProgramChangedAsksFirst)
+{
+    // The window's text is no longer what the file holds: the preview would
+    // show the other program's version as if it were the window's.
+    const std::string name = root_ + "/page.htm";
+    const std::string question = name + " has been changed by another program since it was "
+                                 "opened. Save anyway and replace those changes?";
+    start();
+    frame_->OpenProjectChild(name);
+    settle();
+    TEditForm* c = frame_->ActiveChild();
+    ASSERT_NE(c, nullptr);
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced");
+        ASSERT_FALSE(c->EditorState() & esModified);
+        if (inPlace) {
+            // A second process: the window holds a lease on its file.
+            OtherProgram other(OtherProgram::rewriteInPlace(), {name, "theirs"});
+            ASSERT_TRUE(other.waitWhile([this] { settle(); }));
+        } else {
+            replaceOnDisk("Site/page.htm", "theirs");
+        }
+        settle();
+        const std::string listsBefore = lists();
+        prompts_.clear();
+
+        prompts_.answer(mrNo);
+        frame_->Test1->trigger();
+        settle();
+        EXPECT_FALSE(previewed());
+        EXPECT_EQ(read("Site/page.htm"), "theirs");
+        EXPECT_EQ(lists(), listsBefore);
+
+        prompts_.answer(mrYes);
+        frame_->Test1->trigger();
+        settle();
+        EXPECT_TRUE(previewed(10000));
+        EXPECT_EQ(read("Site/page.htm"), Original);
+        std::vector<std::string> asked;
+        for (const std::string& m : messages())
+            if (m.find("being changed") == std::string::npos) asked.push_back(m);
+        EXPECT_EQ(asked, (std::vector<std::string>{question, question}));
+    }
 }
 
 // Every file replaced under one name fails, as on a full disk.

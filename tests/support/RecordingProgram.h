@@ -27,6 +27,8 @@ public:
 
     const std::string& path() const { return path_; }
     bool ran() const { return std::filesystem::exists(record_); }
+    // Forgets the last run, so that the next one can be waited for.
+    void forget() const { std::filesystem::remove(record_); }
 
     // The arguments of the run, once it has written them; empty and false
     // after the timeout.

@@ -202,11 +202,17 @@ TEST_F(FileEditorTest, SaveAsDisplayedWritesCRLFAndShowsTheSavedFile) {
   EXPECT_EQ(readFile(Dir / "page.BAK"), "a\nb\nc");
 }
 
-TEST_F(FileEditorTest, ProtectedTextIsNotSavedUnderItsOwnName) {
+TEST_F(FileEditorTest, ProtectedTextIsRefusedUnderItsOwnName) {
   Editor->SetFileName(Page);
   Editor->SetReadOnly(true);
-  Editor->SaveFile();
+  try {
+    Editor->SaveFile();
+    ADD_FAILURE() << "saved";
+  } catch (const ESaveError& e) {
+    EXPECT_EQ(std::string(e.what()), Page + " is read only. The text was not saved.");
+  }
   EXPECT_EQ(readFile(Page), OldText);
+  EXPECT_EQ(Editor->FileName(), Page);
   EXPECT_FALSE(fs::exists(Dir / "page.BAK"));
   EXPECT_TRUE(Prompts.shown().empty());
 }
