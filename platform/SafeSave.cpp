@@ -9,9 +9,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace velanu {
@@ -233,6 +235,27 @@ void removeLeftover(const std::string& name, SafeSaveFailure failure) {
         fail(failure, errno, "Cannot remove " + name);
 }
 
+bool mayOwnAnyFile() noexcept {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
+}
+
+// A folder with the sticky bit (as /tmp) lets only a file's owner, the
+// folder's owner or a process with CAP_FOWNER rename over its name or
+// remove it. Refused before anything is made: a backup link made first
+// could not be removed again, as it would belong to the file's owner too.
+void checkMayReplace(const std::string& target, const FileIdentity& old) {
+    struct stat folder;
+    if (::stat(folderOf(target).c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX))
+        return;
+    const uid_t me = ::geteuid();
+    if (old.uid != me && folder.st_uid != me && !mayOwnAnyFile())
+        fail(SafeSaveFailure::ReplaceFailed, EPERM, "Cannot replace " + target);
+}
+
 void checkUnchanged(const std::string& target, const FileIdentity& expected) {
     if (!expected.exists)
         return;
@@ -418,6 +441,8 @@ PreparedSave prepareSave(const std::string& path, const SafeSaveWriter& writer,
     checkUnchanged(target, options.expected);
     if (save.old.exists && options.refuseReadOnly && readOnlyForUser(save.old))
         fail(SafeSaveFailure::ReadOnly, 0, "Read only for this user: " + target);
+    if (save.old.exists)
+        checkMayReplace(target, save.old);
 
     std::string tempName = derivedName(target, options.tempExt, options.onNameClash, "temporary");
     // Another file of a batch may wait under the derived name (page.htm and

@@ -4,8 +4,10 @@
 // that no failure at any step can lose the file under its name:
 //
 //   1. the target is resolved through symlinks and must be a regular file
-//      (or not exist yet); the temporary and the backup names are derived
-//      from the resolved name and must not be the file itself;
+//      (or not exist yet) whose name this user may replace (in a folder
+//      with the sticky bit only the file's or the folder's owner may); the
+//      temporary and the backup names are derived from the resolved name
+//      and must not be the file itself;
 //   2. when the caller remembered the file's identity at open time, the file
 //      must still be that file, unchanged (checked before and after writing);
 //   3. the content goes to a new temporary file in the same folder, created

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,15 @@ public:
     int rename(const char* a, const char* b) override { return shouldFail("rename") ? -1 : FileOps::rename(a, b); }
     int link(const char* a, const char* b) override { return shouldFail("link") ? -1 : FileOps::link(a, b); }
 };
+
+// The entries of Folder, sorted.
+std::vector<std::string> TempDirNames(const fs::path& Folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 SafeSaveFailure failureOf(const std::function<void()>& f) {
     try {
@@ -450,6 +460,77 @@ TEST(SafeSave, AReadOnlyTargetIsRefusedWhenAsked) {
     // A new file is not refused.
     safeSave((dir / "new.htm").string(), std::string_view("mine"), options);
     EXPECT_EQ(readFile(dir / "new.htm"), "mine");
+}
+
+TEST(SafeSave, ASaveTheStickyBitForbidsLeavesTheFolderAsItWas) {
+    // In a folder with the sticky bit (as /tmp) only a name's owner, the
+    // folder's owner or a privileged process may replace or remove it: a
+    // user who may write another user's file there still cannot rename over
+    // it, nor remove a backup link to it. Real users, in a child process.
+    TempDir dir("safesave");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string page = (shared / "page.htm").string();
+    const std::string backup = (shared / "page.BAK").string();
+    // Saves Page as User; 0 when the save went through, 1 when it was
+    // refused with Expected, 2 otherwise.
+    auto saveAs = [&](uid_t user, const std::string& expected) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+                ::_exit(3);
+            SafeSaveOptions options;
+            options.backupExt = ".BAK";
+            try {
+                safeSave(page, std::string_view("mine"), options);
+                ::_exit(0);
+            } catch (const ESafeSaveError& e) {
+                ::_exit(e.what() == expected ? 1 : 2);
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 3) << "the child could not take on its user";
+        return WEXITSTATUS(status);
+    };
+    for (bool olderBackup : {false, true}) {
+        SCOPED_TRACE(olderBackup ? "an older backup of the saver's" : "no backup yet");
+        fs::remove(backup);
+        writeFile(page, "theirs");
+        ASSERT_EQ(::chown(page.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(page.c_str(), 0666), 0);
+        if (olderBackup) {
+            writeFile(backup, "older");
+            ASSERT_EQ(::chown(backup.c_str(), 12345, 12345), 0);
+        }
+        const auto namesBefore = TempDirNames(shared);
+        const FileIdentity pageBefore = identityOf(page);
+        const FileIdentity backupBefore = identityOf(backup);
+
+        EXPECT_EQ(saveAs(12345, "Cannot replace " + page + ": Operation not permitted"), 1);
+
+        EXPECT_EQ(TempDirNames(shared), namesBefore);
+        EXPECT_EQ(readFile(page), "theirs");
+        EXPECT_TRUE(identityOf(page).unchanged(pageBefore));
+        struct stat st {};
+        ASSERT_EQ(::stat(page.c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u);  // no backup link left to it
+        if (olderBackup) {
+            EXPECT_EQ(readFile(backup), "older");
+            EXPECT_TRUE(identityOf(backup).unchanged(backupBefore));
+        }
+    }
+    // The file's owner may: the older backup, its own now, is replaced.
+    ASSERT_EQ(::chown(backup.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(saveAs(65534, ""), 0);
+    EXPECT_EQ(readFile(page), "mine");
+    EXPECT_EQ(readFile(backup), "theirs");
+    EXPECT_THAT(TempDirNames(shared), testing::ElementsAre("page.BAK", "page.htm"));
 }
 
 TEST(SafeSave, IdentityComparesFilesNotNames) {
