@@ -2,15 +2,18 @@
 
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "shell/model/Prodata.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velanu {
 
@@ -106,12 +109,19 @@ std::string targetRelative(const std::string& target)
 // Copies a whole file into the sink, byte for byte.
 void appendFile(const std::string& source, SafeSaveSink& sink)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(source.c_str(), "rb"), &std::fclose);
-    if (!f) throw std::runtime_error(source + " can not be read.");
+    // Checked as a regular file, and opened as one: what is opened may no
+    // longer be what was checked, and a FIFO would make the read wait.
+    FileReadStatus status;
+    const int fd = OpenRegularFile(source, status);
+    if (fd < 0) throw std::runtime_error(source + " can not be read.");
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* f) { ::close(*f); });
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) sink.write(buf, n);
-    if (std::ferror(f.get())) throw std::runtime_error(source + " can not be read.");
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw std::runtime_error(source + " can not be read.");
+        sink.write(buf, size_t(n));
+    }
 }
 
 std::string fileNameOf(const std::string& path)

@@ -2,10 +2,12 @@
 #include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
+#include "platform/RegularFile.h"
 #include "shell/model/Prodata.h"
+#include "tags/CaseText.h"
 #include "tags/FormText.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,13 +18,25 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
 
 namespace velanu {
 
 namespace {
+
+// The image in a file, read by its name's bytes; a null image for anything
+// that is not a readable regular file of an image (a FIFO would make the
+// read wait for ever) or is too large to be a background tile.
+QPixmap ImageFile(const std::string& fileName)
+{
+    constexpr size_t MaxTileBytes = size_t(64) << 20;
+    std::string bytes;
+    QPixmap image;
+    if (ReadRegularFile(fileName, bytes, MaxTileBytes + 1) == FileReadStatus::Ok && bytes.size() <= MaxTileBytes)
+        image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()));
+    return image;
+}
 
 QColor ToQColor(uint32_t c)
 {
@@ -220,8 +234,20 @@ void TFontColorForm::showEvent(QShowEvent* event)
 
 std::string TFontColorForm::ImagePath(const std::string& value) const
 {
-    if (value.rfind("file:", 0) == 0)
-        return QFile::encodeName(QUrl(QString::fromLatin1(value)).toLocalFile()).toStdString();
+    if (value.rfind("file:", 0) == 0) {
+        // The path's bytes as written, escapes undone: the Image tab writes
+        // a file's name as it is, and any byte may be escaped.
+        std::string path = value.substr(5);
+        if (path.rfind("//", 0) == 0) {
+            const size_t slash = path.find('/', 2);
+            const std::string host = path.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+            if (slash == std::string::npos || (!host.empty() && LowerCaseAscii(host) != "localhost"))
+                return {};
+            path.erase(0, slash);
+        }
+        const QByteArray bytes = QByteArray::fromPercentEncoding(QByteArray(path.data(), qsizetype(path.size())));
+        return std::string(bytes.constData(), size_t(bytes.size()));
+    }
     if (value.find("://") != std::string::npos)
         return {};   // on a server: no preview
     if (!value.empty() && value.front() == '/')
@@ -234,17 +260,14 @@ std::string TFontColorForm::ImagePath(const std::string& value) const
 
 bool TFontColorForm::PaintBackGround(const std::string& fileName)
 {
-    namespace fs = std::filesystem;
     QPixmap tile;
     if (!fileName.empty()) {
-        tile.load(QFile::decodeName(QByteArray::fromStdString(fileName)));
+        tile = ImageFile(fileName);
         // A .bmp twin stands in for an image the preview cannot read.
         for (const char* ext : {".bmp", ".BMP"}) {
             if (!tile.isNull())
                 break;
-            const std::string twin = fs::path(fileName).replace_extension(ext).string();
-            if (fs::is_regular_file(twin))
-                tile.load(QFile::decodeName(QByteArray::fromStdString(twin)));
+            tile = ImageFile(std::filesystem::path(fileName).replace_extension(ext).string());
         }
     }
     if (tile.isNull() || tile.width() <= 0 || tile.height() <= 0) {

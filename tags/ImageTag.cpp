@@ -3,8 +3,11 @@
 #include "tags/CaseText.h"
 #include "tags/TagDialogs.h"
 
+#include "platform/RegularFile.h"
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
+#include <unistd.h>
 
 namespace velanu {
 
@@ -15,12 +18,23 @@ std::optional<TGifSize> ReadGifHeader(const std::string& fileName)
         LowerCaseAscii(std::filesystem::path(fileName).filename().extension().string());
     if (ext != ".gif")
         return std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec))
+    // Opened as a regular file or not at all: a FIFO would make the read wait.
+    FileReadStatus status;
+    const int fd = OpenRegularFile(fileName, status);
+    if (fd < 0)
         return std::nullopt;
-    std::ifstream in(fileName, std::ios::binary);
     unsigned char h[10];
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h))
+    size_t got = 0;
+    while (got < sizeof h) {
+        const ssize_t n = ::read(fd, h + got, sizeof h - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (got < sizeof h)
         return std::nullopt;
     const std::string signature(reinterpret_cast<const char*>(h), 6);
     if (signature != "GIF87a" && signature != "GIF89a")

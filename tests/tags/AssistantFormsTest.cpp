@@ -7,6 +7,7 @@
 #include "tags/FontColorForm.h"
 #include "tags/TableForm.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Watchdog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -346,6 +347,52 @@ TEST_F(ColorAssistant, BackgroundImageIsTiledAndTheBackgroundColourKept)
         EXPECT_EQ(broken.PaintBox->grab().toImage().pixelColor(5, 5), QColor(0x11, 0x22, 0x33));
         Click(broken.BitBtn2);
     });
+}
+
+TEST_F(ColorAssistant, OnlyRegularFilesAreReadAsTheBackgroundWhateverTheirName)
+{
+    const fs::path site = dir / "site";
+    fs::create_directories(site / "img" / "dir.gif");
+    QImage tile(4, 4, QImage::Format_RGB32);
+    tile.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(tile.save(QString::fromStdString((site / "img" / "tile.bmp").string()), "BMP"));
+    const std::string bmp = test::readFile(site / "img" / "tile.bmp");
+    test::makeFifo((site / "img" / "bg.gif").string());
+    test::makeFifo((site / "img" / "twin.bmp").string());
+    std::ofstream(site / "img" / "twin.gif") << "not an image";
+    test::writeFile(site / "img" / "caf\xE9.gif", bmp);   // a Latin-1 name
+    test::Watchdog watchdog(30);
+
+    const std::string address = "file://" + (site / "img").string();
+    struct Case {
+        std::string value;
+        bool loaded;
+    } cases[] = {
+        {"img/bg.gif", false},     // a FIFO
+        {"img/twin.gif", false},   // a broken image whose twin is a FIFO
+        {"img/dir.gif", false},    // a folder
+        {address + "/bg.gif", false},
+        {"img/caf\xE9.gif", true},
+        {address + "/caf\xE9.gif", true},   // as the Image tab writes it
+        {address + "/caf%E9.gif", true},
+        {"file://localhost" + (site / "img").string() + "/caf%e9.gif", true},
+        {"file://elsewhere" + (site / "img").string() + "/caf%E9.gif", false},
+    };
+    for (const auto& c : cases) {
+        TFontColorForm form(frame);
+        form.DocumentMode = true;
+        form.DocumentFile = (site / "index.htm").string();
+        form.BodyTag = "<BODY BACKGROUND=\"" + c.value + "\" BGCOLOR=\"#112233\">";
+        RunModal(form, [&] {
+            EXPECT_EQ(form.BackgroundLoaded, c.loaded) << c.value;
+            EXPECT_EQ(form.PaintBox->grab().toImage().pixelColor(5, 5),
+                      c.loaded ? QColor(10, 200, 30) : QColor(0x11, 0x22, 0x33))
+                << c.value;
+            Click(form.BitBtn1);
+        });
+        EXPECT_EQ(frame.BodyTag.rfind("<BODY BACKGROUND=\"" + c.value + "\" BGCOLOR=\"#112233\"", 0), 0u)
+            << frame.BodyTag;
+    }
 }
 
 TEST_F(ColorAssistant, ImageTabChoosesABackgroundOrAsksToSaveFirst)
