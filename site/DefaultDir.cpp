@@ -2,10 +2,12 @@
 #include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
+#include "platform/qt/FileNames.h"
+#include "shell/model/Prodata.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -26,8 +29,26 @@ DefaultDirScope::Chooser& chooserHook()
     return hook;
 }
 
-QString fromPath(const std::string& p) { return QString::fromLocal8Bit(p.data(), qsizetype(p.size())); }
-std::string toPath(const QString& p) { return p.toLocal8Bit().toStdString(); }
+// Folders are named by their bytes, whatever they are: listed, shown and
+// given back as they are on disk.
+bool listable(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(path, ec);
+    return !ec;
+}
+
+std::string parentOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    return folder.empty() || folder.back() != '/' ? folder + "/" + name : folder + name;
+}
 
 } // namespace
 
@@ -65,25 +86,34 @@ TDefaultDir::TDefaultDir(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    SetDirectory(toPath(QDir::homePath()));
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    SetDirectory(std::string(home.constData(), size_t(home.size())));
 }
 
 void TDefaultDir::SetDirectory(const std::string& folder)
 {
-    QString path = QDir::cleanPath(QDir(fromPath(folder.empty() ? "/" : folder)).absolutePath());
-    while (!QFileInfo(path).isDir() || !QDir(path).isReadable()) {
-        QString up = QFileInfo(path).path();
-        if (up == path) break;
-        path = up;
+    std::string path = folder.empty() ? "/" : folder;
+    if (path.front() != '/') {
+        std::error_code ec;
+        path = joined(std::filesystem::current_path(ec).string(), path);
     }
-    directory_ = toPath(path);
-    Label1->setText(path);
+    path = CleanPath(path);
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path != "/" && !listable(path)) path = parentOf(path);
+    directory_ = path;
+    Label1->setText(ShownName(path));
     DirectoryListBox1->clear();
-    QDir dir(path);
-    if (!dir.isRoot()) DirectoryListBox1->addItem("..");
-    const QStringList subs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                           QDir::Name | QDir::IgnoreCase);
-    DirectoryListBox1->addItems(subs);
+    if (path != "/") AddName(DirectoryListBox1, "..");
+    std::vector<std::string> subs;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_directory(kind)) subs.push_back(it->path().filename().string());
+    }
+    std::sort(subs.begin(), subs.end(), [](const std::string& a, const std::string& b) {
+        return ShownName(a).compare(ShownName(b), Qt::CaseInsensitive) < 0;
+    });
+    for (const auto& sub : subs) AddName(DirectoryListBox1, sub);
 }
 
 bool TDefaultDir::eventFilter(QObject* watched, QEvent* event)
@@ -103,18 +133,16 @@ bool TDefaultDir::eventFilter(QObject* watched, QEvent* event)
 void TDefaultDir::enter(QListWidgetItem* item)
 {
     if (!item) return;
-    QDir dir(fromPath(directory_));
-    SetDirectory(toPath(QDir::cleanPath(dir.filePath(item->text()))));
+    const std::string name = NameOf(item);
+    SetDirectory(name == ".." ? parentOf(directory_) : joined(directory_, name));
 }
 
 void TDefaultDir::BitBtn3Click()
 {
-    const std::optional<std::string> typed = prompter().GetString(StringRequest(toPath(Label1->text())));
+    const std::optional<std::string> typed = prompter().GetString(StringRequest(directory_));
     if (!typed) return;
     const std::string& name = *typed;
-    std::string folder = directory_;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    folder += name;
+    const std::string folder = joined(directory_, name);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (std::filesystem::is_directory(folder, ec))

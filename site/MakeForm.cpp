@@ -2,6 +2,7 @@
 #include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
+#include "platform/qt/FileNames.h"
 #include "shell/model/Prodata.h"
 #include "site/DefaultDir.h"
 #include "site/SiteFrame.h"
@@ -27,9 +28,6 @@ const std::string RootPrefix = projectkeys::RootPrefix;
 const char* const PartFilter =
     "Component Files (*.cmp)|*.cmp|Text Files (*.txt)|*.txt|HTML Files (*.htm)(*.html)|*.htm;*.html|"
     "All Files (*.*)|*.*";
-
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string s(const QString& t) { return t.toUtf8().toStdString(); }
 
 QLineEdit* edit(QWidget* parent, const char* name)
 {
@@ -98,7 +96,7 @@ TMakeForm::TMakeForm(TSiteFrame& frame, QWidget* parent)
 
     auto* result = new QGroupBox("Resulting HTML file", this);
     TargetEdit = edit(result, "TargetEdit");
-    TargetEdit->setText(q(RootPrefix));
+    SetNameText(TargetEdit, RootPrefix);
     TargetEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     TargetMenu = new QMenu(TargetEdit);
     QAction* selectProject = TargetMenu->addAction("Project File");
@@ -149,44 +147,45 @@ TMakeForm::TMakeForm(TSiteFrame& frame, QWidget* parent)
 
     // FormCreate
     OpenFileDialogDir = frame_.Project().GetHTMLDir();
-    for (const auto& n : store_.Names()) ComboBox1->addItem(q(n));
+    for (const auto& n : store_.Names()) AddName(ComboBox1, n);
     if (ComboBox1->count() > 0) {
         ComboTag = 1;
         ComboBox1->setCurrentIndex(0);
-        SetEdits(store_.Read(s(ComboBox1->itemText(0))));
+        SetEdits(store_.Read(NameAt(ComboBox1, 0)));
     }
     RenameButton->setEnabled(ComboTag > 0);
 }
 
+// Every edit shows a name and gives back its bytes: definitions name files.
 TMakeDefinition TMakeForm::Edits() const
 {
     TMakeDefinition d;
-    d.Header = s(HeaderEdit->text());
-    d.Directory = s(DirectoryEdit->text());
-    d.From = s(FromEdit->text());
-    d.Extension = s(ExtensionEdit->text());
-    d.To = s(ToEdit->text());
-    d.Tail = s(TailEdit->text());
-    d.Target = s(TargetEdit->text());
+    d.Header = NameText(HeaderEdit);
+    d.Directory = NameText(DirectoryEdit);
+    d.From = NameText(FromEdit);
+    d.Extension = NameText(ExtensionEdit);
+    d.To = NameText(ToEdit);
+    d.Tail = NameText(TailEdit);
+    d.Target = NameText(TargetEdit);
     return d;
 }
 
 void TMakeForm::SetEdits(const TMakeDefinition& d)
 {
-    HeaderEdit->setText(q(d.Header));
-    DirectoryEdit->setText(q(d.Directory));
-    FromEdit->setText(q(d.From));
-    ExtensionEdit->setText(q(d.Extension));
-    ToEdit->setText(q(d.To));
-    TailEdit->setText(q(d.Tail));
-    TargetEdit->setText(q(d.Target));
+    SetNameText(HeaderEdit, d.Header);
+    SetNameText(DirectoryEdit, d.Directory);
+    SetNameText(FromEdit, d.From);
+    SetNameText(ExtensionEdit, d.Extension);
+    SetNameText(ToEdit, d.To);
+    SetNameText(TailEdit, d.Tail);
+    SetNameText(TargetEdit, d.Target);
     ExtensionEdit2->setText(ExtensionEdit->text());
 }
 
 std::vector<std::string> TMakeForm::names() const
 {
     std::vector<std::string> out;
-    for (int i = 0; i < ComboBox1->count(); ++i) out.push_back(s(ComboBox1->itemText(i)));
+    for (int i = 0; i < ComboBox1->count(); ++i) out.push_back(NameAt(ComboBox1, i));
     return out;
 }
 
@@ -198,7 +197,7 @@ bool TMakeForm::SaveDefinitions()
 bool TMakeForm::StoreShown()
 {
     if (ComboTag < 1) return true;
-    return ReportWrite(store_.Write(s(ComboBox1->itemText(ComboTag - 1)), Edits()),
+    return ReportWrite(store_.Write(NameAt(ComboBox1, ComboTag - 1), Edits()),
                        frame_.Project().GetProjectIniName());
 }
 
@@ -207,7 +206,7 @@ void TMakeForm::ComboBox1Change(int index)
     if (index < 0 || index == ComboTag - 1) return;
     StoreShown();
     ComboTag = index + 1;
-    SetEdits(store_.Read(s(ComboBox1->itemText(index))));
+    SetEdits(store_.Read(NameAt(ComboBox1, index)));
 }
 
 void TMakeForm::NewButtonClick()
@@ -221,10 +220,10 @@ void TMakeForm::NewButtonClick()
         return;
     }
     ComboTag = ComboBox1->count() + 1;
-    ComboBox1->addItem(q(name));
+    AddName(ComboBox1, name);
     ComboBox1->setCurrentIndex(ComboTag - 1);
-    for (QLineEdit* e : {HeaderEdit, DirectoryEdit, FromEdit, ToEdit, TailEdit}) e->clear();
-    TargetEdit->setText(q(RootPrefix));
+    for (QLineEdit* e : {HeaderEdit, DirectoryEdit, FromEdit, ToEdit, TailEdit}) SetNameText(e, {});
+    SetNameText(TargetEdit, RootPrefix);
     SaveDefinitions();
     RenameButton->setEnabled(true);
 }
@@ -232,7 +231,7 @@ void TMakeForm::NewButtonClick()
 void TMakeForm::RenameButtonClick()
 {
     if (ComboTag < 1) return;
-    const std::string old = s(ComboBox1->itemText(ComboTag - 1));
+    const std::string old = NameAt(ComboBox1, ComboTag - 1);
     const std::optional<std::string> typed = prompter().GetString(StringRequest("Rename Definition Name"));
     if (!typed || *typed == old) return;
     const std::string& name = *typed;
@@ -244,7 +243,7 @@ void TMakeForm::RenameButtonClick()
         return;
     }
     ReportWrite(store_.Rename(old, name), frame_.Project().GetProjectIniName());
-    ComboBox1->setItemText(ComboTag - 1, q(name));
+    SetNameAt(ComboBox1, ComboTag - 1, name);
     SaveDefinitions();
 }
 
@@ -260,26 +259,26 @@ void TMakeForm::EditSectionClick(QLineEdit* e)
     request.filter = PartFilter;
     request.initialDir = OpenFileDialogDir;
     auto files = prompter().OpenFile(request);
-    if (!files.empty()) e->setText(q(files.front()));
+    if (!files.empty()) SetNameText(e, files.front());
 }
 
 void TMakeForm::DirectoryEditClick()
 {
-    if (auto chosen = ChooseDefaultDir(this, OpenFileDialogDir)) DirectoryEdit->setText(q(*chosen));
+    if (auto chosen = ChooseDefaultDir(this, OpenFileDialogDir)) SetNameText(DirectoryEdit, *chosen);
 }
 
 void TMakeForm::SelectProject1Click()
 {
     std::string chosen;
     if (frame_.PickProjectFile("Pick A File", frame_.Project().ReadFileList(projectkeys::AllHTML), chosen))
-        TargetEdit->setText(q(RootPrefix + chosen));
+        SetNameText(TargetEdit, RootPrefix + chosen);
 }
 
 bool TMakeForm::TargetEditCheck()
 {
-    std::string target = s(TargetEdit->text());
+    std::string target = NameText(TargetEdit);
     if (velanu::TargetEditCheck(target)) return true;
-    TargetEdit->setText(q(target));
+    SetNameText(TargetEdit, target);
     return false;
 }
 
@@ -288,9 +287,9 @@ TAssemblyResult TMakeForm::RunButtonClick(QPushButton* sender)
     BusyCursor busy;
     TMakeDefinition d = Edits();
     const bool checked = FileChecks(d);
-    FromEdit->setText(q(d.From));
-    ToEdit->setText(q(d.To));
-    TargetEdit->setText(q(d.Target));
+    SetNameText(FromEdit, d.From);
+    SetNameText(ToEdit, d.To);
+    SetNameText(TargetEdit, d.Target);
     if (!checked) return {};
     TAssemblyResult result = FileAssemble(d, frame_.Project());
     if (result.done && sender == TestButton) frame_.Test(result.target);

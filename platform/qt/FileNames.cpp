@@ -2,8 +2,11 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
+
 #include <QByteArray>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QUrl>
 
@@ -54,6 +57,8 @@ bool isUtf8(const std::string& s)
 QByteArray bytesOf(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 
 std::string fromBytes(const QByteArray& b) { return std::string(b.constData(), size_t(b.size())); }
+
+constexpr const char* NameProperty = "velanuName";
 
 } // namespace
 
@@ -107,6 +112,32 @@ std::string NameAt(const QComboBox* box, int index)
 {
     const QVariant v = box->itemData(index, NameRole);
     return v.isValid() ? fromBytes(v.toByteArray()) : box->itemText(index).toStdString();
+}
+
+void SetNameAt(QComboBox* box, int index, const std::string& bytes)
+{
+    box->setItemText(index, ShownName(bytes));
+    box->setItemData(index, bytesOf(bytes), NameRole);
+}
+
+void SetNameText(QLineEdit* edit, const std::string& bytes)
+{
+    edit->setProperty(NameProperty, bytesOf(bytes));
+    edit->setText(ShownName(bytes));
+}
+
+std::string NameText(const QLineEdit* edit)
+{
+    const QString text = edit->text();
+    const QVariant v = edit->property(NameProperty);
+    const std::string carried = v.isValid() ? fromBytes(v.toByteArray()) : std::string();
+    if (v.isValid() && text == ShownName(carried)) return carried;
+    if (!isUtf8(carried)) {
+        const std::u32string u = text.toStdU32String();
+        if (std::all_of(u.begin(), u.end(), [](char32_t c) { return unicodeToCp1252(c) >= 0; }))
+            return cp1252Encode(u);
+    }
+    return fromBytes(text.toUtf8());
 }
 
 } // namespace velanu

@@ -10,6 +10,7 @@
 #include <string>
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QUrl;
@@ -32,5 +33,13 @@ int FindName(const QListWidget* list, const std::string& bytes);
 
 void AddName(QComboBox* box, const std::string& bytes);
 std::string NameAt(const QComboBox* box, int index);
+void SetNameAt(QComboBox* box, int index, const std::string& bytes);
+
+// An edit that shows a name and carries its bytes. Text left as it was
+// shown gives the bytes back. Text typed or changed is taken as the same
+// kind of name: one shown through Windows-1252 stays Windows-1252 where the
+// text allows, any other becomes UTF-8.
+void SetNameText(QLineEdit* edit, const std::string& bytes);
+std::string NameText(const QLineEdit* edit);
 
 } // namespace velanu

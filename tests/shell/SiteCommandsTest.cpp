@@ -7,6 +7,7 @@
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
 #include "editor/HtmlView/HTMLEditor.h"
+#include "platform/qt/FileNames.h"
 #include "platform/qt/Str_dlg.h"
 #include "shell/model/Prodata.h"
 #include "site/DefaultDir.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <set>
 
 namespace velanu::test {
 namespace {
@@ -176,6 +178,57 @@ TEST_F(SiteCommandsTest, FileAssemblyIsReachedOnlyWithACurrentProject)
     EXPECT_EQ(doubleClicked, "Project_Root:\\index.htm");
     EXPECT_TRUE(g.isVisible());
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SiteCommandsTest, TheAssemblyBuilderKeepsTheBytesOfEveryNameItShowsOrTakes)
+{
+    // Latin-1 names everywhere: the target picked from the project, the
+    // header, the body folder and the tail of the stored definition.
+    twoProjects();
+    put("site/caf\xE9.htm", "old text");
+    put("parts/h\xE9" "ad.htm", "<head>");
+    put("parts/b\xF6" "dy/a01.cmp", "<one>");
+    put("parts/b\xF6" "dy/a02.cmp", "<two>");
+    put("parts/t\xE4" "il.htm", "<tail>");
+    const std::string header = file("parts/h\xE9" "ad.htm"), bodies = file("parts/b\xF6" "dy"),
+                      tail = file("parts/t\xE4" "il.htm");
+    put("P1.INI", "[AllHTML]\r\ncaf\xE9.htm=\r\nindex.htm=\r\n\r\n[Definitions]\r\nPage=\r\n\r\n"
+                  "[Page]\r\nHeader=" + header + "\r\nDirectory=" + bodies +
+                  "\r\nFrom=a01\r\nExtension=cmp\r\nTo=a02\r\nTail=" + tail + "\r\nTarget=Project_Root:\\\r\n");
+    TFrameForm& f = start();
+    QString shownTarget, shownHeader;
+    Watch<TMakeForm> shown([&](TMakeForm& d) {
+        shownHeader = d.HeaderEdit->text();
+        Watch<TSelectFileForm> picker([&](TSelectFileForm& p) {
+            p.ListBox1->setCurrentRow(0);
+            p.BitBtn1->click();
+        });
+        d.SelectProject1Click();
+        shownTarget = d.TargetEdit->text();
+        d.RunButton->click();
+        d.BitBtn1->click();
+    });
+    prompts_.clear();
+    f.FileAssembly2->trigger();
+    ASSERT_TRUE(shown.Seen);
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(shownHeader, ShownName(header));
+    EXPECT_EQ(shownTarget, ShownName("Project_Root:\\caf\xE9.htm"));
+    EXPECT_EQ(read("site/caf\xE9.htm"), "<head><one><two><tail>");
+    EXPECT_EQ(read("site/caf\xE9.BAK"), "old text");
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(file("site"))) names.insert(e.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"caf\xE9.BAK", "caf\xE9.htm", "index.htm", "news.htm"}))
+        << "no second file under a mangled name";
+    TRootDir& p = *f.Project;
+    EXPECT_EQ(p.ReadFileList("AllHTML"), (std::vector<std::string>{"caf\xE9.htm", "index.htm"}));
+    EXPECT_EQ(p.ReadFileList("NewHTML"), std::vector<std::string>{"caf\xE9.htm"});
+    // OK stores the definition as it was shown, name for name.
+    const IniFile lists(file("P1.INI"));
+    EXPECT_EQ(lists.ReadString("Page", "Header", ""), header);
+    EXPECT_EQ(lists.ReadString("Page", "Directory", ""), bodies);
+    EXPECT_EQ(lists.ReadString("Page", "Tail", ""), tail);
+    EXPECT_EQ(lists.ReadString("Page", "Target", ""), "Project_Root:\\caf\xE9.htm");
 }
 
 TEST_F(SiteCommandsTest, SwitchingProjectsClosesTheChildrenAndReopensTheOtherProjectsFiles)

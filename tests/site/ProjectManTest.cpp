@@ -2,6 +2,7 @@
 #include "shell/model/ConfigFile.h"
 #include "site/MakeForm.h"
 #include "site/ProjectMan.h"
+#include "platform/qt/FileNames.h"
 #include "platform/qt/QtPrompter.h"
 #include "tests/site/SiteFixture.h"
 #include "tests/support/FailingOps.h"
@@ -543,6 +544,42 @@ TEST_F(ProjectManTest, FolderChooserTakesTheFolderShownWhetherByOkOrByEnter)
         EXPECT_FALSE(acceptedAfterOne) << k.how;
         EXPECT_EQ(chooser.Directory(), k.chosen) << k.how;
     }
+}
+
+TEST_F(ProjectManTest, FolderChooserNamesFoldersByTheirBytes)
+{
+    const std::string latin = root + "/sit\xE9";
+    fs::create_directories(latin + "/h\xE9ml");
+    fs::create_directories(latin + "/Caf\xC3\xA9");   // UTF-8
+    TDefaultDir chooser;
+    chooser.SetDirectory(latin);
+    EXPECT_EQ(chooser.Directory(), latin) << "opened where it was asked, not at a parent";
+    EXPECT_EQ(chooser.Label1->text(), ShownName(latin));
+    std::vector<std::string> listed;
+    for (int i = 0; i < chooser.DirectoryListBox1->count(); ++i)
+        listed.push_back(NameOf(chooser.DirectoryListBox1->item(i)));
+    EXPECT_EQ(listed, (std::vector<std::string>{"..", "Caf\xC3\xA9", "h\xE9ml"}));
+    EXPECT_EQ(chooser.DirectoryListBox1->item(2)->text(), ShownName("h\xE9ml"));
+
+    QTimer::singleShot(0, [&] {
+        chooser.DirectoryListBox1->setFocus();
+        chooser.DirectoryListBox1->setCurrentRow(2);
+        QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Return);
+        chooser.BitBtn1->click();
+    });
+    ASSERT_EQ(chooser.exec(), QDialog::Accepted);
+    EXPECT_EQ(chooser.Directory(), latin + "/h\xE9ml");
+
+    // A new folder is made inside the folder shown, by its bytes.
+    prompts.answerInput("n\xE9w");
+    chooser.BitBtn3Click();
+    EXPECT_EQ(prompts.shown().back().caption, latin + "/h\xE9ml");
+    EXPECT_TRUE(fs::is_directory(latin + "/h\xE9ml/n\xE9w"));
+    EXPECT_EQ(chooser.Directory(), latin + "/h\xE9ml/n\xE9w");
+    // ".." climbs to the folder above, by its bytes.
+    chooser.DirectoryListBox1->setCurrentRow(0);
+    QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Return);
+    EXPECT_EQ(chooser.Directory(), latin + "/h\xE9ml");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/qt/FileNames.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QUrl>
 
@@ -54,6 +55,43 @@ TEST(FileNamesTest, ListEntriesGiveBackExactlyTheBytesTheyWereGiven)
     // Entries made elsewhere from plain text give that text.
     box.addItem("all files");
     EXPECT_EQ(NameAt(&box, box.count() - 1), "all files");
+}
+
+TEST(FileNamesTest, EditsGiveBackTheirNameAndTakeTypedTextAsTheSameKindOfName)
+{
+    struct Case {
+        std::string bytes;     // what the edit was given
+        QString typed;         // the text then put in it; null: left alone
+        std::string result;
+    };
+    const Case cases[] = {
+        {"Project_Root:\\caf\xE9.htm", {}, "Project_Root:\\caf\xE9.htm"},
+        {"caf\xC3\xA9.htm", {}, "caf\xC3\xA9.htm"},
+        {"\x80\x81\x9D\xFF", {}, "\x80\x81\x9D\xFF"},
+        // Changed: a Windows-1252 name stays one while the text allows.
+        {"caf\xE9.htm", QString::fromUtf8("caf\xC3\xA9.html"), "caf\xE9.html"},
+        {"caf\xE9.htm", QString::fromUtf8("\xE2\x82\xAC.htm"), "\x80.htm"},
+        {"caf\xE9.htm", QString::fromUtf8("\xCE\xB1.htm"), "\xCE\xB1.htm"},   // no alpha in it: UTF-8
+        {"caf\xC3\xA9.htm", QString::fromUtf8("caf\xC3\xA9.html"), "caf\xC3\xA9.html"},
+        {"", QString::fromUtf8("\xC3\xA9"), "\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        QLineEdit edit;
+        SetNameText(&edit, c.bytes);
+        EXPECT_EQ(edit.text(), ShownName(c.bytes));
+        if (!c.typed.isNull()) edit.setText(c.typed);
+        EXPECT_EQ(NameText(&edit), c.result) << c.bytes;
+    }
+    // An edit never given a name holds typed text.
+    QLineEdit plain;
+    plain.setText(QString::fromUtf8("\xC3\xA9"));
+    EXPECT_EQ(NameText(&plain), "\xC3\xA9");
+
+    QComboBox box;
+    AddName(&box, "one");
+    SetNameAt(&box, 0, "caf\xE9");
+    EXPECT_EQ(NameAt(&box, 0), "caf\xE9");
+    EXPECT_EQ(box.itemText(0), ShownName("caf\xE9"));
 }
 
 TEST(FileNamesTest, DroppedAddressesGiveTheNameOnDisk)
