@@ -3,6 +3,7 @@
 
 #include "platform/Prompter.h"
 #include "platform/SafeSave.h"
+#include "platform/qt/FileNames.h"
 #include "shell/model/ConfigFile.h"
 #include "shell/model/Prodata.h"
 #include "site/DefaultDir.h"
@@ -33,9 +34,6 @@ namespace {
 
 const std::string RootPrefix = projectkeys::RootPrefix;
 const char* const ImageFilter = "Gif (*.gif)|*.gif|JPeg (*.jpg)|*.jpg|All Files (*.*)|*.*";
-
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string s(const QString& t) { return t.toUtf8().toStdString(); }
 
 QColor fromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 uint32_t toColorRef(const QColor& c)
@@ -219,7 +217,7 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
         // A hand-edited count below the current number still lists it.
         const int count = std::max(project_.ProjectCount, project_.CurrentProject);
         for (const auto& name : ReadProjectNames(project_.IniFile, count))
-            ComboBox1->addItem(q(name));
+            AddName(ComboBox1, name);
         ComboBox1->setCurrentIndex(ComboTag - 1);
         LoadProject();
     } else {
@@ -273,20 +271,23 @@ bool TProjectMan::chooseColor(int which)
 
 void TProjectMan::LoadProject()
 {
+    // Every edit shows its value and gives back its bytes: the root and
+    // sub-folders name folders on disk, and settings left alone are stored
+    // as they were.
     TProjectSettings st = SettingsOf(project_);
-    RootEdit->setText(q(st.Root));
+    SetNameText(RootEdit, st.Root);
     CurrentRoot = st.Root;
-    EmailEdit->setText(q(st.Email));
-    FTPLoginNameEdit->setText(q(st.LoginName));
-    FTPPasswordEdit->setText(q(st.Password));
-    FTPAddressEdit->setText(q(st.FTPAddress));
-    FTPDirEdit->setText(q(st.FTPDirectory));
+    SetNameText(EmailEdit, st.Email);
+    SetNameText(FTPLoginNameEdit, st.LoginName);
+    SetNameText(FTPPasswordEdit, st.Password);
+    SetNameText(FTPAddressEdit, st.FTPAddress);
+    SetNameText(FTPDirEdit, st.FTPDirectory);
     StyleText = st.StyleText;
     ImageText = st.ImageText;
     ShowBodyColors();
-    HTMLEdit->setText(q(st.HTMLEdit));
-    ImagesEdit->setText(q(st.ImagesEdit));
-    WWWEdit->setText(q(st.WWW));
+    SetNameText(HTMLEdit, st.HTMLEdit);
+    SetNameText(ImagesEdit, st.ImagesEdit);
+    SetNameText(WWWEdit, st.WWW);
     RootChanged = false;
 }
 
@@ -308,7 +309,7 @@ void TProjectMan::ShowBodyColors()
     } else {
         BGImageCheckBox->setChecked(true);
     }
-    BGImageEdit->setText(q(RootPrefix + ImageText));
+    SetNameText(BGImageEdit, RootPrefix + ImageText);
     Updating = false;
 }
 
@@ -329,7 +330,7 @@ void TProjectMan::BuildBodyStyle()
         c.color[i] = Colors[i];
     }
     StyleText = velanu::BuildBodyStyle(c);
-    std::string image = s(BGImageEdit->text());
+    std::string image = NameText(BGImageEdit);
     ImageText = image.size() > RootPrefix.size() ? image.substr(RootPrefix.size()) : std::string();
 }
 
@@ -338,16 +339,16 @@ bool TProjectMan::StoreProject(int index)
     if (index < 1 || index > ComboBox1->count()) return false;
     BuildBodyStyle();
     TProjectSettings st;
-    st.Name = s(ComboBox1->itemText(index - 1));
-    st.Root = s(RootEdit->text());
-    st.Email = s(EmailEdit->text());
-    st.LoginName = s(FTPLoginNameEdit->text());
-    st.Password = s(FTPPasswordEdit->text());
-    st.FTPAddress = s(FTPAddressEdit->text());
-    st.FTPDirectory = s(FTPDirEdit->text());
-    st.HTMLEdit = s(HTMLEdit->text());
-    st.ImagesEdit = s(ImagesEdit->text());
-    st.WWW = s(WWWEdit->text());
+    st.Name = NameAt(ComboBox1, index - 1);
+    st.Root = NameText(RootEdit);
+    st.Email = NameText(EmailEdit);
+    st.LoginName = NameText(FTPLoginNameEdit);
+    st.Password = NameText(FTPPasswordEdit);
+    st.FTPAddress = NameText(FTPAddressEdit);
+    st.FTPDirectory = NameText(FTPDirEdit);
+    st.HTMLEdit = NameText(HTMLEdit);
+    st.ImagesEdit = NameText(ImagesEdit);
+    st.WWW = NameText(WWWEdit);
     st.StyleText = StyleText;
     st.ImageText = ImageText;
     if (!st.Root.empty() && RootChanged && CleanPath(st.Root) != CleanPath(project_.Root)) {
@@ -373,9 +374,9 @@ void TProjectMan::RootEditClick()
     auto chosen = ChooseDefaultDir(this, CurrentRoot);
     if (!chosen) return;
     CurrentRoot = *chosen;
-    RootEdit->setText(q(*chosen));
-    HTMLEdit->setText(q(RootPrefix));
-    ImagesEdit->setText(q(RootPrefix));
+    SetNameText(RootEdit, *chosen);
+    SetNameText(HTMLEdit, RootPrefix);
+    SetNameText(ImagesEdit, RootPrefix);
     RootChanged = true;
 }
 
@@ -385,7 +386,7 @@ void TProjectMan::AdvancedSectionClick(QLineEdit* edit)
     auto chosen = ChooseDefaultDir(this, project_.Root.empty() ? CurrentRoot : project_.Root);
     if (!chosen) return;
     Changed = true;
-    if (auto text = RootRelativeEdit(CurrentRoot, *chosen)) edit->setText(q(*text));
+    if (auto text = RootRelativeEdit(CurrentRoot, *chosen)) SetNameText(edit, *text);
 }
 
 void TProjectMan::BGImageEditClick()
@@ -398,7 +399,7 @@ void TProjectMan::BGImageEditClick()
     if (files.empty()) return;
     Changed = true;
     if (auto text = RootRelativeEdit(CurrentRoot, files.front())) {
-        BGImageEdit->setText(q(*text));
+        SetNameText(BGImageEdit, *text);
         Updating = true;
         BGImageCheckBox->setChecked(true);
         Updating = false;
@@ -422,7 +423,7 @@ void TProjectMan::BGImageCheckBoxClick()
     if (BGImageCheckBox->isChecked())
         BGImageEditClick();
     else
-        BGImageEdit->setText(q(RootPrefix));
+        SetNameText(BGImageEdit, RootPrefix);
 }
 
 void TProjectMan::ColorLabelClick(int which)
@@ -436,20 +437,20 @@ void TProjectMan::NewButtonClick()
     if (!typed) return;
     const std::string& name = *typed;
     ComboTag = ComboBox1->count() + 1;
-    ComboBox1->addItem(q(name));
+    AddName(ComboBox1, name);
     ComboBox1->setCurrentIndex(ComboTag - 1);
     project_.ClearProject(ComboTag);
     for (QLineEdit* e : {RootEdit, EmailEdit, FTPLoginNameEdit, FTPPasswordEdit, FTPAddressEdit, FTPDirEdit, WWWEdit})
-        e->clear();
+        SetNameText(e, {});
     CurrentRoot.clear();
     ImageText.clear();
     Updating = true;
     ClearBodyColors();
     BGImageCheckBox->setChecked(false);
     Updating = false;
-    BGImageEdit->setText(q(RootPrefix));
-    HTMLEdit->setText(q(RootPrefix));
-    ImagesEdit->setText(q(RootPrefix));
+    SetNameText(BGImageEdit, RootPrefix);
+    SetNameText(HTMLEdit, RootPrefix);
+    SetNameText(ImagesEdit, RootPrefix);
     RootChanged = false;
     setPagesEnabled();
 }
@@ -459,7 +460,7 @@ void TProjectMan::RenameButtonClick()
     if (ComboTag < 1) return;
     const std::optional<std::string> name = prompter().GetString(StringRequest("Rename Project Name"));
     if (!name) return;
-    ComboBox1->setItemText(ComboTag - 1, q(*name));
+    SetNameAt(ComboBox1, ComboTag - 1, *name);
     Changed = true;
 }
 
@@ -467,7 +468,7 @@ void TProjectMan::ComboBox1Change(int index)
 {
     if (index < 0 || index == ComboTag - 1) return;
     if (Changed) {
-        std::string shown = ComboTag > 0 ? s(ComboBox1->itemText(ComboTag - 1)) : std::string();
+        std::string shown = ComboTag > 0 ? NameAt(ComboBox1, ComboTag - 1) : std::string();
         if (prompter().MessageDlg("Settings for \"" + shown + "\" have changed. Save the new settings?",
                                   mtConfirmation, mbYes | mbNo) == mrYes &&
             !StoreProject(ComboTag)) {

@@ -105,6 +105,13 @@ protected:
         QTest::keyClicks(e, text);
     }
     IniFile config() { return OpenConfigFile(frame.project.IniFile); }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> out;
+        for (const PromptRecord& r : prompts.shown())
+            if (r.kind == "MessageDlg") out.push_back(r.text);
+        return out;
+    }
 };
 
 TEST_F(ProjectManTest, StoredStyleShowsItsColoursOnTheStylePage)
@@ -141,6 +148,57 @@ TEST_F(ProjectManTest, EditedSettingsAreSavedWithTheStyleHeldByTheDialog)
     EXPECT_EQ(stored.Root, root);
     // The same project stays current; the frame is not switched.
     EXPECT_TRUE(frame.calls.empty());
+}
+
+TEST_F(ProjectManTest, EightBitNamesKeepTheirBytesThroughTheDialog)
+{
+    // A root the first-run wizard kept as bytes, with sub-folders, a name and
+    // settings of the same kind.
+    root = (base / "sit\xE9").string();
+    fs::create_directories(root + "/h\xE9ml");
+    fs::create_directories(root + "/im\xE1ges");
+    putFile(root + "/caf\xE9.htm", "x");
+    putFile(root + "/im\xE1ges/f\xF6nd.gif", "GIF89a");
+    makeProjects({"Caf\xE9"});
+    TRootDir& p = frame.project;
+    p.HTML = "h\xE9ml";
+    p.FTPDirectory = "/v\xE4r/www";
+    p.DocColors.ImageStyle = "im\xE1ges\\f\xF6nd.gif";
+    ASSERT_TRUE(p.SaveProject());
+    p.AddToFileLists("caf\xE9.htm");
+    const std::string before = fileBytes(p.IniFile);
+
+    auto d = open();
+    EXPECT_EQ(d->RootEdit->text(), ShownName(root));
+    EXPECT_EQ(d->HTMLEdit->text(), ShownName("Project_Root:\\h\xE9ml"));
+    EXPECT_EQ(d->ComboBox1->itemText(0), ShownName("Caf\xE9"));
+    // Only the e-mail address is typed; everything else is stored as it was.
+    typeInto(d->EmailEdit, "web@example.org");
+    d->BitBtn1Click();
+    ASSERT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    std::string expected = before;
+    const std::string oldEmail = "Email=Caf\xE9@example.org";
+    expected.replace(expected.find(oldEmail), oldEmail.size(), "Email=web@example.org");
+    EXPECT_EQ(fileBytes(p.IniFile), expected);
+    EXPECT_EQ(p.Root, root);
+    EXPECT_EQ(p.RootDir, root + "/");
+    // The project's files are still where the project says they are.
+    EXPECT_TRUE(p.CheckFile(p.RootRelativeToFile("caf\xE9.htm")));
+    EXPECT_EQ(p.ReadFileList("AllHTML"), std::vector<std::string>{"caf\xE9.htm"});
+
+    // Sub-folders and the image chosen below such a root keep their bytes.
+    auto again = open();
+    prompts.answerFiles({root + "/im\xE1ges"});
+    again->AdvancedSectionClick(again->ImagesEdit);
+    EXPECT_EQ(again->ImagesEdit->text(), ShownName("Project_Root:\\im\xE1ges"));
+    prompts.answerFiles({root + "/im\xE1ges/f\xF6nd.gif"});
+    again->BGImageEditClick();
+    again->BitBtn1Click();
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(config().ReadString("Project1", "Images", ""), "Project_Root:\\im\xE1ges");
+    EXPECT_EQ(config().ReadString("Project1", "ImageStyle", ""), "im\xE1ges\\f\xF6nd.gif");
+    EXPECT_EQ(config().ReadString("Project1", "HTML", ""), "Project_Root:\\h\xE9ml");
 }
 
 TEST_F(ProjectManTest, AStoreThatCannotBeWrittenIsToldAndKeepsTheDialogAndItsInput)
