@@ -212,15 +212,17 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
     Colors[bcBackground] = ButtonFace();
     NotActivated = true;
     OpeningProject = project_.CurrentProject;
+    // Without a current project the others are still listed, to be chosen,
+    // and a new one is numbered after them.
+    // A hand-edited count below the current number still lists it.
+    const int count = std::max(project_.ProjectCount, project_.CurrentProject);
+    for (const auto& name : ReadProjectNames(project_.IniFile, count)) AddName(ComboBox1, name);
     if (project_.CurrentProject != 0) {
         ComboTag = project_.CurrentProject;
-        // A hand-edited count below the current number still lists it.
-        const int count = std::max(project_.ProjectCount, project_.CurrentProject);
-        for (const auto& name : ReadProjectNames(project_.IniFile, count))
-            AddName(ComboBox1, name);
         ComboBox1->setCurrentIndex(ComboTag - 1);
         LoadProject();
     } else {
+        ComboBox1->setCurrentIndex(-1);
         ClearBodyColors();
     }
     Changed = false;
@@ -433,6 +435,11 @@ void TProjectMan::ColorLabelClick(int which)
 
 void TProjectMan::NewButtonClick()
 {
+    if (ComboBox1->count() >= projectkeys::MaxProject) {
+        prompter().MessageDlg("There can be no more than " + std::to_string(projectkeys::MaxProject) + " projects.",
+                              mtError, mbOK);
+        return;
+    }
     const std::optional<std::string> typed = prompter().GetString(StringRequest("New Project Name"));
     if (!typed) return;
     const std::string& name = *typed;
@@ -507,9 +514,12 @@ void TProjectMan::BitBtn1Click()
 void TProjectMan::ActivateProject()
 {
     frame_.SetOpenFileDialogDir(project_.GetHTMLDir());
+    // A project chosen when none was current is loaded now, stored or not.
+    project_.NoProject = false;
     // A window that kept its unsaved text keeps the old project current.
     if (!frame_.OpenProject()) {
         if (project_.CurrentProject != OpeningProject) project_.LoadProject(OpeningProject);
+        project_.NoProject = OpeningProject == 0;
         frame_.SetOpenFileDialogDir(project_.GetHTMLDir());
         return;
     }

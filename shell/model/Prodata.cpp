@@ -265,11 +265,13 @@ void TBasicProject::LoadGlobal()
     CurrentProject = ini.ReadInteger(Global, projectkeys::CurrentProject, 0);
     // A number no project can have is no project at all.
     if (CurrentProject < 0 || CurrentProject > MaxProject) CurrentProject = 0;
+    // Every project up to the count is read and listed: a hand-edited count
+    // is held to the numbers a project can have. It is read also when no
+    // project is current, so the others stay listed and a new project takes
+    // a number of its own.
+    ProjectCount = std::clamp(ini.ReadInteger(Global, projectkeys::ProjectCount, 0), 0, MaxProject);
     if (CurrentProject != 0) {
         NoProject = false;
-        // Every project up to the count is read and listed: a hand-edited
-        // count is held to the numbers a project can have.
-        ProjectCount = std::clamp(ini.ReadInteger(Global, projectkeys::ProjectCount, 0), 0, MaxProject);
         RetainOpenFiles = ini.ReadBool(Global, projectkeys::RetainOpenFiles, true);
         // A list left from a run that retained its files is not reopened
         // once retaining is off.

@@ -231,6 +231,98 @@ TEST_F(SiteCommandsTest, TheAssemblyBuilderKeepsTheBytesOfEveryNameItShowsOrTake
     EXPECT_EQ(lists.ReadString("Page", "Target", ""), "Project_Root:\\caf\xE9.htm");
 }
 
+TEST_F(SiteCommandsTest, ProjectNumbersStayWithin999AndANumberOutOfRangeLosesNoProject)
+{
+    // Projects P1 to P<n>, each with its root, and the given global keys.
+    auto projects = [&](int n, const std::string& current, const std::string& count) {
+        std::string ini = "[Sitevane]\r\nCurrentProject=" + current + "\r\nProjectCount=" + count + "\r\n";
+        for (int i = 1; i <= n; ++i)
+            ini += "\r\n[Project" + std::to_string(i) + "]\r\nName=P" + std::to_string(i) + "\r\nRoot=" + root_ + "\r\n";
+        put("VELANU.INI", ini);
+    };
+    auto restart = [&]() -> TFrameForm& {
+        frame_.reset();
+        prompts_.clear();
+        return start();
+    };
+    const IniFile ini(file("VELANU.INI"));
+
+    // 999 projects: New is refused, and nothing is numbered 1000.
+    projects(999, "999", "999");
+    TFrameForm& f = start();
+    int listed = 0;
+    Watch<TProjectMan> full([&](TProjectMan& d) {
+        listed = d.ComboBox1->count();
+        prompts_.answerInput("Thousand");
+        d.NewButtonClick();
+        prompts_.answerFiles({root_});
+        d.RootEditClick();
+        d.BitBtn1->click();
+    });
+    f.ProjectManager1->trigger();
+    ASSERT_TRUE(full.Seen);
+    EXPECT_EQ(listed, 999);
+    EXPECT_EQ(messages(), std::vector<std::string>{"There can be no more than 999 projects."});
+    EXPECT_EQ(ini.ReadInteger("Sitevane", "ProjectCount", 0), 999);
+    EXPECT_EQ(ini.ReadInteger("Sitevane", "CurrentProject", 0), 999);
+    EXPECT_EQ(ini.ReadString("Project1000", "Name", "None"), "None");
+    EXPECT_EQ(restart().Project->CurrentProject, 999);
+    EXPECT_EQ(frame_->ProjectsPopup->actions().size(), 999);
+
+    // What an older run left: project 1000 current and counted. No project is
+    // current, the 999 stay listed and reachable, and New still overwrites none.
+    projects(999, "1000", "1000");
+    put("VELANU.INI", read("VELANU.INI") + "\r\n[Project1000]\r\nName=Thousand\r\nRoot=" + root_ + "\r\n");
+    TFrameForm& g = restart();
+    EXPECT_TRUE(g.Project->NoProject);
+    EXPECT_EQ(messages(), std::vector<std::string>{"No default project available."});
+    std::string last;
+    Watch<TProjectMan> browse([&](TProjectMan& d) {
+        listed = d.ComboBox1->count();
+        last = d.ComboBox1->itemText(listed - 1).toStdString();
+        prompts_.answerInput("Fresh");
+        d.NewButtonClick();
+        d.ComboBox1Change(4);
+        d.BitBtn1->click();
+    });
+    g.ProjectManager1->trigger();
+    ASSERT_TRUE(browse.Seen);
+    EXPECT_EQ(listed, 999);
+    EXPECT_EQ(last, "P999");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"No default project available.",
+                                                    "There can be no more than 999 projects."}));
+    EXPECT_EQ(g.windowTitle().toStdString(), "Velanu [P5]");
+    EXPECT_FALSE(g.Project->NoProject);
+    EXPECT_TRUE(g.NewProjectFile1->isVisible());
+    EXPECT_EQ(ini.ReadString("Project1", "Name", ""), "P1");
+    EXPECT_EQ(ini.ReadInteger("Sitevane", "CurrentProject", 0), 5);
+    EXPECT_EQ(restart().Project->CurrentProject, 5);
+    EXPECT_EQ(frame_->ProjectsPopup->actions().size(), 999);
+
+    // A current number far out of range with three projects: New makes the
+    // fourth and leaves the others as they were.
+    projects(3, "2147483647", "3");
+    TFrameForm& h = restart();
+    EXPECT_TRUE(h.Project->NoProject);
+    Watch<TProjectMan> fresh([&](TProjectMan& d) {
+        listed = d.ComboBox1->count();
+        prompts_.answerInput("Fresh");
+        d.NewButtonClick();
+        prompts_.answerFiles({root_});
+        d.RootEditClick();
+        d.BitBtn1->click();
+    });
+    h.ProjectManager1->trigger();
+    ASSERT_TRUE(fresh.Seen);
+    EXPECT_EQ(listed, 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(ini.ReadString("Project" + std::to_string(i), "Name", ""), "P" + std::to_string(i));
+    EXPECT_EQ(ini.ReadString("Project4", "Name", ""), "Fresh");
+    EXPECT_EQ(ini.ReadInteger("Sitevane", "ProjectCount", 0), 4);
+    EXPECT_EQ(restart().Project->CurrentProject, 4);
+    EXPECT_EQ(frame_->ProjectsPopup->actions().size(), 4);
+}
+
 TEST_F(SiteCommandsTest, SwitchingProjectsClosesTheChildrenAndReopensTheOtherProjectsFiles)
 {
     twoProjects();

@@ -409,9 +409,11 @@ TEST_F(ProjectTest, ProjectNumbersAndCountsAreHeldToOneTo999)
         {"2", "$7FFFFFFF", 2, 999},
         {"999", "999", 999, 999},
         {"1", "-4", 1, 0},
-        {"2147483647", "3", 0, 0},
-        {"1000", "1000", 0, 0},
-        {"-1", "3", 0, 0},
+        // No project current: the others stay counted.
+        {"2147483647", "3", 0, 3},
+        {"1000", "1000", 0, 999},
+        {"-1", "3", 0, 3},
+        {"0", "0", 0, 0},
     };
     for (const Case& c : cases) {
         prompts.clear();
@@ -421,7 +423,7 @@ TEST_F(ProjectTest, ProjectNumbersAndCountsAreHeldToOneTo999)
         p.SetIniFile(dir.file("VELANU.INI"));
         EXPECT_EQ(p.CurrentProject, c.wantCurrent) << c.current << " " << c.count;
         EXPECT_EQ(p.NoProject, c.wantCurrent == 0) << c.current << " " << c.count;
-        if (c.wantCurrent != 0) EXPECT_EQ(p.ProjectCount, c.wantCount) << c.count;
+        EXPECT_EQ(p.ProjectCount, c.wantCount) << c.current << " " << c.count;
         if (c.wantCurrent == 0) {
             ASSERT_EQ(prompts.shown().size(), 1u);
             EXPECT_EQ(prompts.shown()[0].text, "No default project available.");
