@@ -25,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace velanu {
@@ -353,15 +352,15 @@ bool TProjectMan::StoreProject(int index)
     st.WWW = NameText(WWWEdit);
     st.StyleText = StyleText;
     st.ImageText = ImageText;
-    if (!st.Root.empty() && RootChanged && CleanPath(st.Root) != CleanPath(project_.Root)) {
-        // The lists name files under the old root. They go only now that the
-        // new root is stored, and the old list file stays as its backup.
-        const std::string lists = project_.GetProjectIniName();
-        if (fileExists(lists)) std::rename(lists.c_str(), changeFileExt(lists, ".BAK").c_str());
-        project_.DeleteProjectFiles();
-    }
-    if (!StoreSettings(project_, st)) return false;
+    // The lists name files under the old root. They go only once the new
+    // root is stored, and the old list file stays as its backup; a store
+    // that fails keeps them and the old root.
+    const bool newRoot = !st.Root.empty() && RootChanged && CleanPath(st.Root) != CleanPath(project_.Root);
+    if (!StoreSettings(project_, st, newRoot)) return false;
     RootChanged = false;
+    const std::string lists = project_.GetProjectIniName();
+    if (newRoot && fileExists(lists))
+        ReportWrite(fileOps().rename(lists.c_str(), changeFileExt(lists, ".BAK").c_str()) == 0, lists);
     return true;
 }
 

@@ -113,14 +113,10 @@ TProjectSettings SettingsOf(const TBasicProject& p)
     return s;
 }
 
-bool StoreSettings(TProjectManager& p, TProjectSettings s)
+namespace {
+
+void applySettings(TBasicProject& p, const TProjectSettings& s)
 {
-    if (s.Root.empty()) {
-        prompter().MessageDlg("No Project Root Directory was given.", mtError, mbOK);
-        return false;
-    }
-    // One trailing separator goes; the file system's top folder stays itself.
-    if (s.Root.size() > 1 && (s.Root.back() == '/' || s.Root.back() == '\\')) s.Root.pop_back();
     auto subFolder = [](const std::string& edit) {
         return edit.size() > RootPrefix.size() ? edit.substr(RootPrefix.size()) : std::string();
     };
@@ -136,8 +132,25 @@ bool StoreSettings(TProjectManager& p, TProjectSettings s)
     p.WWW = s.WWW;
     p.DocColors.ColorStyle = s.StyleText;
     p.DocColors.ImageStyle = s.ImageText;
-    // Not stored: the caller keeps its input for another try.
-    return ReportWrite(p.SaveProject(), p.IniFile);
+}
+
+} // namespace
+
+bool StoreSettings(TProjectManager& p, TProjectSettings s, bool newRoot)
+{
+    if (s.Root.empty()) {
+        prompter().MessageDlg("No Project Root Directory was given.", mtError, mbOK);
+        return false;
+    }
+    // One trailing separator goes; the file system's top folder stays itself.
+    if (s.Root.size() > 1 && (s.Root.back() == '/' || s.Root.back() == '\\')) s.Root.pop_back();
+    const TProjectSettings before = SettingsOf(p);
+    applySettings(p, s);
+    if (ReportWrite(newRoot ? p.SaveProjectWithNewRoot() : p.SaveProject(), p.IniFile)) return true;
+    // Not stored: the project stays as it was, and the caller keeps its
+    // input for another try.
+    applySettings(p, before);
+    return false;
 }
 
 std::vector<std::string> ReadProjectNames(const std::string& iniFile, int count)

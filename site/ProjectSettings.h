@@ -57,9 +57,11 @@ struct TProjectSettings {
 
 TProjectSettings SettingsOf(const TBasicProject& project);
 
-// Writes the settings into the project and saves it. False, saving nothing,
-// after "No Project Root Directory was given." when Root is empty.
-bool StoreSettings(TProjectManager& project, TProjectSettings settings);
+// Writes the settings into the project and saves it (for a new root, as
+// SaveProjectWithNewRoot). False, saving nothing, after "No Project Root
+// Directory was given." when Root is empty, and after the failure is told
+// when the file cannot be written; the project then keeps its settings.
+bool StoreSettings(TProjectManager& project, TProjectSettings settings, bool newRoot = false);
 
 // The names of the projects 1 to ProjectCount in the configuration file.
 std::vector<std::string> ReadProjectNames(const std::string& iniFile, int count);

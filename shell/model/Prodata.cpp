@@ -651,13 +651,21 @@ bool TBasicProject::GetImageLink(const std::string& image, const std::string& do
 
 // --- TProjectManager ---------------------------------------------------------
 
-bool TProjectManager::SaveProject()
+bool TProjectManager::SaveProject() { return save(false); }
+
+bool TProjectManager::SaveProjectWithNewRoot() { return save(true); }
+
+bool TProjectManager::save(bool newRoot)
 {
+    const int32_t oldCount = ProjectCount;
+    const std::string oldRootDir = RootDir;
+    const bool oldNoProject = NoProject;
     if (CurrentProject > ProjectCount) ProjectCount = CurrentProject;
     SetRootDir(Root);
     const std::string s = ProjectSection(CurrentProject);
     Ini ini = configFile(IniFile);
     const bool written = ini.Update([&](IniDocument& d) {
+        if (newRoot) d.eraseSection(OpenFilesSection(CurrentProject));
         d.set(Global, projectkeys::ProjectCount, std::to_string(ProjectCount));
         d.set(s, "Name", Name);
         d.set(s, "Root", Root);
@@ -675,9 +683,15 @@ bool TProjectManager::SaveProject()
         d.set(s, "Palette", GetPaletteText());
         return true;
     });
+    if (!written) {
+        ProjectCount = oldCount;
+        RootDir = oldRootDir;
+        NoProject = oldNoProject;
+        return false;
+    }
     NoProject = false;
     if (OnProjectChange) OnProjectChange(this);
-    return written;
+    return true;
 }
 
 } // namespace velanu

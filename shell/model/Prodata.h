@@ -142,8 +142,15 @@ protected:
 
 class TProjectManager : public TBasicProject {
 public:
+    // A save that fails changes nothing, in the file or here.
     bool SaveProject();
+    // The same for a project given a new root: its retained open files name
+    // files under the old root and are forgotten in the same write.
+    bool SaveProjectWithNewRoot();
     std::function<void(TProjectManager* sender)> OnProjectChange;
+
+private:
+    bool save(bool newRoot);
 };
 
 class TRootDir : public TProjectManager {};

@@ -428,6 +428,69 @@ TEST_F(ProjectManTest, NewRootDropsTheFileListsOnlyWhenItIsStored)
     EXPECT_EQ(config().ReadString("Project1", "Root", ""), (base / "other").string());
 }
 
+TEST_F(ProjectManTest, ANewRootThatCannotBeStoredChangesNothing)
+{
+    makeProjects({"One"});
+    TRootDir& p = frame.project;
+    p.AddToFileLists("index.htm");
+    p.OpenFiles = {root + "/index.htm"};
+    ASSERT_TRUE(p.SaveOpenFiles());
+    const std::string lists = listFile(), settings = fileBytes(p.IniFile), listed = fileBytes(lists);
+    const std::string other = (base / "other").string();
+    fs::create_directories(other);
+    auto unchanged = [&](const char* when) {
+        EXPECT_EQ(fileBytes(p.IniFile), settings) << when;
+        EXPECT_EQ(fileBytes(lists), listed) << when;
+        EXPECT_FALSE(fs::exists(changeFileExt(lists, ".BAK"))) << when;
+        EXPECT_EQ(p.Root, root) << when;
+        EXPECT_EQ(p.RootDir, root + "/") << when;
+        EXPECT_EQ(p.GetHTMLDir(), root + "/") << when;
+    };
+    auto chooseOther = [&](TProjectMan& d) {
+        prompts.answer(mrYes).answerFiles({other});
+        d.RootEditClick();
+        prompts.clear();
+    };
+    auto failedOk = [&](TProjectMan& d) {
+        FailingOps full("write");   // as on a full disk
+        FileOpsScope scope(full);
+        d.BitBtn1Click();
+    };
+
+    // Failed, then cancelled: the project, its lists and retained files stay.
+    {
+        auto d = open();
+        chooseOther(*d);
+        failedOk(*d);
+        EXPECT_EQ(messages(), std::vector<std::string>{"Could not write " + p.IniFile + "."});
+        EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(NameText(d->RootEdit), other) << "with its input";
+        unchanged("after the failed store");
+        d->reject();
+    }
+    unchanged("after Cancel");
+    p.OpenFiles.clear();
+    p.LoadGlobal();
+    unchanged("read again");
+    EXPECT_EQ(p.OpenFiles, std::vector<std::string>{root + "/index.htm"});
+    EXPECT_EQ(p.ReadFileList("AllHTML"), std::vector<std::string>{"index.htm"});
+
+    // Failed, then tried again once the disk has room: now the lists go.
+    auto d = open();
+    chooseOther(*d);
+    failedOk(*d);
+    unchanged("after the second failed store");
+    prompts.clear();
+    d->BitBtn1Click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(p.Root, other);
+    EXPECT_EQ(config().ReadString("Project1", "Root", ""), other);
+    EXPECT_FALSE(fs::exists(lists));
+    EXPECT_EQ(fileBytes(changeFileExt(lists, ".BAK")), listed);
+    EXPECT_EQ(config().ReadSection("OpenProject1Files"), std::vector<std::string>{});
+}
+
 TEST_F(ProjectManTest, SubFoldersAndImageOutsideTheRootAreRefused)
 {
     makeProjects({"One"});
