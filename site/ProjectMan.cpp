@@ -211,9 +211,9 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
     Colors[bcBackground] = ButtonFace();
     NotActivated = true;
     OpeningProject = project_.CurrentProject;
-    // Without a current project the others are still listed, to be chosen,
-    // and a new one is numbered after them.
-    // A hand-edited count below the current number still lists it.
+    // The projects are listed also when none is current, to be chosen, and a
+    // new one is numbered after them; a hand-edited count below the current
+    // number still lists it.
     const int count = std::max(project_.ProjectCount, project_.CurrentProject);
     for (const auto& name : ReadProjectNames(project_.IniFile, count)) AddName(ComboBox1, name);
     if (project_.CurrentProject != 0) {

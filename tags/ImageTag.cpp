@@ -5,9 +5,7 @@
 
 #include "platform/RegularFile.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <unistd.h>
 
 namespace velanu {
 
@@ -18,25 +16,12 @@ std::optional<TGifSize> ReadGifHeader(const std::string& fileName)
         LowerCaseAscii(std::filesystem::path(fileName).filename().extension().string());
     if (ext != ".gif")
         return std::nullopt;
-    // Opened as a regular file or not at all: a FIFO would make the read wait.
-    FileReadStatus status;
-    const int fd = OpenRegularFile(fileName, status);
-    if (fd < 0)
+    // Read as a regular file or not at all: a FIFO would make the read wait.
+    std::string head;
+    if (ReadRegularFile(fileName, head, 10) != FileReadStatus::Ok || head.size() < 10)
         return std::nullopt;
-    unsigned char h[10];
-    size_t got = 0;
-    while (got < sizeof h) {
-        const ssize_t n = ::read(fd, h + got, sizeof h - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
-    ::close(fd);
-    if (got < sizeof h)
-        return std::nullopt;
-    const std::string signature(reinterpret_cast<const char*>(h), 6);
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const std::string signature = head.substr(0, 6);
     if (signature != "GIF87a" && signature != "GIF89a")
         return std::nullopt;
     return TGifSize{static_cast<uint16_t>(h[6] | h[7] << 8),

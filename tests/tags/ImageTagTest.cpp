@@ -1,5 +1,6 @@
 #include "tags/ImageTag.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,17 @@ TEST(GifSize, ReadsTheHeaderOfRealGifsOnly)
     }
 }
 
-TEST(GifSize, FolderNamedLikeAGifIsNoImage)
+TEST(GifSize, FolderOrFifoNamedLikeAGifIsNoImage)
 {
     const test::TempDir scratch("tags");
     const auto dir = scratch / "dir.gif";
     std::filesystem::create_directories(dir);
     EXPECT_FALSE(ReadGifHeader(dir.string()));
+    test::makeFifo((scratch / "pipe.gif").string());
+    {
+        test::Watchdog watchdog(20);
+        EXPECT_FALSE(ReadGifHeader((scratch / "pipe.gif").string()));
+    }
     // A file without extension inside that folder is not a GIF by name either.
     {
         std::ofstream(dir / "plain") << "GIF89a\x64\x00\x32\x00";
