@@ -231,15 +231,23 @@ void TEditForm::Table3Click()
     TAssistantFrame f = assistantFrame(frame_);
     TTableForm form(f, &frame_);
     frame_.hide();
+    // Shown again whatever the result, also when the insertion is refused.
+    struct ShowAgain {
+        TFrameForm& frame;
+        ~ShowAgain() { frame.show(); }
+    } showAgain{frame_};
     const int result = form.exec();
     if (result == QDialog::Accepted) {
         // The block stays in the text; only its marking goes.
         Editor->SetSelLength(0);
         Editor->CancelSelection();
-        for (const std::string& line : form.TableLines) Editor->InsertText(line + "\r\n\r\n");
+        // As one text: the table goes in whole or, when it would make the
+        // text too large, not at all.
+        std::string table;
+        for (const std::string& line : form.TableLines) table += line + "\r\n\r\n";
+        Editor->InsertText(table);
     }
     form.TableLines.clear();
-    frame_.show();
 }
 
 std::string TEditForm::ThesaurusLibrary;

@@ -1,5 +1,6 @@
 #include "editor/FileView/BigEditor.h"
 
+#include "editor/FileView/ColumnText.h"
 #include "editor/TextBuff/SearchBlock.h"
 #include "platform/qt/Beep.h"
 
@@ -299,6 +300,30 @@ bool TBigEditor::OneRowEdit(const TEditAnchor& A, int32_t Caret) {
 
 // --- typing and insertion ---
 
+bool TBigEditor::CaretBeyondLineEnd() const {
+  return HorzOffset + CaretX > LineWidth && CaretX < ClientWidth() - LeftMargin;
+}
+
+int32_t TBigEditor::PrepareInsertOn(TLinesBuffer& Trial) {
+  if (State & stSelection) {
+    if (SelMode == selColumn)
+      DeleteColumnRows(Trial, OffsetOfLineCol(0, SelStart.Y), SelEnd.Y - SelStart.Y + 1,
+                       ColumnLeft, ColumnRight);
+    else
+      Trial.Delete(SelStartOffset, SelEndOffset - SelStartOffset);
+    return SelStartOffset;
+  }
+  if (CaretBeyondLineEnd()) {
+    const TCursorMark mark = MarkCursor();
+    int32_t pad = 0;
+    const int32_t end = OffsetOfPoint(TPoint{CaretX, CaretRow}, pad);
+    RestoreCursor(mark);
+    Trial.InsertSpaces(end, pad);
+    return end + pad;
+  }
+  return GetCaretOffset();
+}
+
 int32_t TBigEditor::PrepareInsert(int64_t Count) {
   if (State & stSelection) {
     // A column block gives back at least nothing.
@@ -311,7 +336,7 @@ int32_t TBigEditor::PrepareInsert(int64_t Count) {
     return start;
   }
   ResetSelection(TPoint{CaretCol, CaretLine});
-  if (HorzOffset + CaretX > LineWidth && CaretX < ClientWidth() - LeftMargin) {
+  if (CaretBeyondLineEnd()) {
     int32_t pad = 0;
     const int32_t end = OffsetOfPoint(TPoint{CaretX, CaretRow}, pad);
     CheckTextGrowth(Buffer->Size(), Count + pad);
@@ -516,33 +541,16 @@ void TBigEditor::DeleteSelection() {
 int32_t TBigEditor::DeleteColumnBlock() {
   if (SelMode != selColumn)
     throw EViewInternalError("Not in Column Selection Mode");
-  const int32_t first = SelStart.Y;
-  const int32_t last = SelEnd.Y;
-  const int32_t left = Min(ColumnLeft, ColumnRight);
-  const int32_t right = Max(ColumnLeft, ColumnRight);
-  const TEditAnchor anchor = BeginEdit(OffsetOfLineCol(0, first));
+  const int32_t first = OffsetOfLineCol(0, SelStart.Y);
+  const TEditAnchor anchor = BeginEdit(first);
   int32_t total = 0;
-  // From the bottom up, so the lines above keep their offsets.
-  for (int32_t line = last; line >= first; --line) {
-    StepToLine(line);
-    if (LineIndex != line)
-      continue;
-    const int32_t end = LineOffset + LineLen;
-    int32_t a = LineOffset, b = LineOffset, w;
-    Buffer->PosFromX(a, left, w);
-    Buffer->PosFromX(b, right, w);
-    a = Min(a, end);
-    b = Min(b, end);
-    if (b > a) {
-      const int32_t before = Buffer->Size();
-      Buffer->Delete(a, b - a);
-      if (Buffer->Size() == before)
-        break;  // refused (write protection): the other rows would be too
-      total += b - a;
-      RemeasureAtCursor();
-    }
+  try {
+    total = DeleteColumnRows(*Buffer, first, SelEnd.Y - SelStart.Y + 1, ColumnLeft, ColumnRight);
+  } catch (...) {
+    AfterEdit(anchor, Min(first, Buffer->Size()));
+    throw;
   }
-  AfterEdit(anchor, OffsetOfLineCol(0, first));
+  AfterEdit(anchor, first);
   return total;
 }
 

@@ -124,12 +124,17 @@ protected:
   // the first changed row and puts the caret at Caret.
   void AfterEdit(const TEditAnchor& Anchor, int32_t Caret);
   bool OneRowEdit(const TEditAnchor& Anchor, int32_t Caret);
+  // What PrepareInsert would do to the text, done to Trial (a copy of it,
+  // TrialText.h) instead; the offset PrepareInsert would give.
+  int32_t PrepareInsertOn(TLinesBuffer& Trial);
   void Beep();
 
   TEditStream* EditText = nullptr;
 
 private:
   TClipboardViewer* ClipboardViewer = nullptr; // a child object
+  // The caret stands right of its line's end, inside the client area.
+  bool CaretBeyondLineEnd() const;
   void BindStream();
   void RemeasureAtCursor();
   void RestoreAfterUndo(int32_t ChangedFrom);

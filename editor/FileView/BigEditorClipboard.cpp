@@ -5,7 +5,9 @@
 #include "editor/FileView/BigEditor.h"
 #include "editor/FileView/BlockDrop.h"
 #include "editor/FileView/ClipboardData.h"
+#include "editor/FileView/ColumnText.h"
 #include "editor/FileView/ViewClipboard.h"
+#include "editor/TextBuff/TrialText.h"
 
 namespace velanu {
 
@@ -20,9 +22,23 @@ void TBigEditor::PasteFromClipboard() {
     Beep();
     return;
   }
-  const int32_t pos = PrepareInsert(static_cast<int64_t>(clip.Bytes.size()));
+  const bool column = clip.Kind == TClipKind::Column;
+  if (column) {
+    // Near the limit the whole paste, the selection's deletion or the
+    // padding included, is tried out first: it either goes in whole or
+    // changes nothing.
+    const std::vector<std::string> rows = SplitColumnRows(
+        clip.Bytes, Buffer->Canvas(), Buffer->Mode(), Buffer->MaxWidth(), Buffer->Printer());
+    const int32_t at = (State & stSelection) ? SelStartOffset : GetCaretOffset();
+    const int64_t pad = (HorzOffset + CaretX) / Max(Buffer->GetCharWidth(' '), 1) + 1;
+    const int64_t most = ColumnRowsGrowthBound(*Buffer, at, rows) + int64_t(rows.size() + 1) * pad;
+    TryNearTheLimit(*Buffer, most, [&](TLinesBuffer& Trial) {
+      PasteColumnRows(Trial, PrepareInsertOn(Trial), rows);
+    });
+  }
+  const int32_t pos = PrepareInsert(column ? 0 : static_cast<int64_t>(clip.Bytes.size()));
   int32_t count = 0;
-  if (clip.Kind == TClipKind::Column) {
+  if (column) {
     GroupUndo = true;
     try {
       count = PasteColumn(clip.Bytes, pos) - pos;
@@ -202,10 +218,12 @@ bool TBigEditor::DropColumn(int32_t Drop, int32_t Pad, bool Copy) {
     throw EInternalError("Not in Column Selection Mode");
   const std::string rows = CopyColumn();
   const int32_t width = ColumnRight - ColumnLeft;
+  const TColumnBlock block{OffsetOfLineCol(0, SelStart.Y), SelEnd.Y - SelStart.Y + 1, ColumnLeft,
+                           ColumnRight};
   const TEditAnchor a = BeginEdit(Min(Drop, SelStartOffset));
   TDropResult r{Drop, Drop, Drop};
   try {
-    r = DropColumnBlock(*Buffer, rows, Drop, Pad, Copy, [this] { DeleteColumnBlock(); });
+    r = DropColumnBlock(*Buffer, rows, Drop, Pad, Copy, block);
   } catch (...) {
     AfterEdit(a, Min(Drop, Buffer->Size()));
     throw;

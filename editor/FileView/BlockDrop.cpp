@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/FileView/ColumnText.h"
+#include "editor/TextBuff/TrialText.h"
 
 namespace velanu {
 
@@ -36,6 +37,8 @@ TDropResult DropStreamBlock(TLinesBuffer& Text, int32_t SelStart, int32_t SelEnd
   if (SelStart > SelEnd)
     std::swap(SelStart, SelEnd);
   const int32_t len = SelEnd - SelStart;
+  // A move gives back what it takes; the padding and a copy add.
+  CheckTextGrowth(Text.Size(), int64_t(Pad) + (Copy ? len : 0));
   const TDropResult refused{SelStart, SelEnd, SelStart, true};
   std::string block;
   Text.GetText(SelStart, len, block);
@@ -59,27 +62,44 @@ TDropResult DropStreamBlock(TLinesBuffer& Text, int32_t SelStart, int32_t SelEnd
   return {Drop, Drop + len, Drop};
 }
 
-TDropResult DropColumnBlock(TLinesBuffer& Text, const std::string& Rows, int32_t Drop,
-                            int32_t Pad, bool Copy, const std::function<void()>& DeleteBlock) {
+namespace {
+
+TDropResult DropRows(TLinesBuffer& Text, const std::vector<std::string>& Rows, int32_t Drop,
+                     int32_t Pad, bool Copy, const TColumnBlock& Block) {
   const TDropResult refused{Drop, Drop, Drop, true};
-  const std::vector<std::string> rows =
-      SplitColumnRows(Rows, Text.Canvas(), Text.Mode(), Text.MaxWidth(), Text.Printer());
-  const bool bytes = std::any_of(rows.begin(), rows.end(), [](auto& R) { return !R.empty(); });
+  const bool bytes = std::any_of(Rows.begin(), Rows.end(), [](auto& R) { return !R.empty(); });
+  // Spaces that pad a line above the block move its first line down.
+  const int32_t first = Block.FirstStart + (Drop < Block.FirstStart ? Pad : 0);
   if (Pad > 0) {
     if (!Changes(Text, [&] { Text.InsertSpaces(Drop, Pad); }))
       return refused;
     Drop += Pad;
   }
-  if (!Copy && DeleteBlock) {
+  if (!Copy) {
     TDropMark mark(Text, Drop);
-    if (!Changes(Text, DeleteBlock) && bytes)
+    if (!Changes(Text, [&] { DeleteColumnRows(Text, first, Block.Rows, Block.Left, Block.Right); }) &&
+        bytes)
       return refused;
     Drop = mark.Pos();
   }
   TDropResult r{Drop, Drop, Drop};
-  if (!Changes(Text, [&] { r.End = PasteColumnRows(Text, Drop, rows, &r.LastRow); }) && bytes)
+  if (!Changes(Text, [&] { r.End = PasteColumnRows(Text, Drop, Rows, &r.LastRow); }) && bytes)
     return refused;
   return r;
+}
+
+} // namespace
+
+TDropResult DropColumnBlock(TLinesBuffer& Text, const std::string& Rows, int32_t Drop,
+                            int32_t Pad, bool Copy, const TColumnBlock& Block) {
+  const std::vector<std::string> rows =
+      SplitColumnRows(Rows, Text.Canvas(), Text.Mode(), Text.MaxWidth(), Text.Printer());
+  // The padding moves the drop place right by Pad spaces on every row.
+  const int64_t most =
+      Pad + ColumnRowsGrowthBound(Text, Drop, rows) + int64_t(rows.size()) * Pad;
+  TryNearTheLimit(Text, most,
+                  [&](TLinesBuffer& Trial) { DropRows(Trial, rows, Drop, Pad, Copy, Block); });
+  return DropRows(Text, rows, Drop, Pad, Copy, Block);
 }
 
 } // namespace velanu

@@ -8,10 +8,10 @@
 // block removed before it, never shift it. Bytes are moved by length, NUL
 // bytes included. A text that refuses an edit (write protection) ends the
 // drop at that edit; as the first edit is the one refused, the text is
-// left as it was.
+// left as it was. So is a drop that would make the text 2 GiB or more:
+// it raises EMaxText before its first edit.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace velanu {
@@ -31,10 +31,19 @@ struct TDropResult {
 TDropResult DropStreamBlock(TLinesBuffer& Text, int32_t SelStart, int32_t SelEnd,
                             int32_t Drop, int32_t Pad, bool Copy);
 
+// Where a column block stands in the text.
+struct TColumnBlock {
+  int32_t FirstStart = 0;  // the start of its first view line
+  int32_t Rows = 0;        // the view lines it spans
+  int32_t Left = 0;        // its pixel bounds, in either order
+  int32_t Right = 0;
+};
+
 // The column block whose column text is Rows to Drop; Pad as above.
-// Without Copy, DeleteBlock removes the block from the text (after the
-// padding); the rows then go in one per view line from the drop place.
+// Without Copy the block leaves its place first (after the padding); the
+// rows then go in one per view line from the drop place. A drop that would
+// make the text 2 GiB or more raises EMaxText before anything changes.
 TDropResult DropColumnBlock(TLinesBuffer& Text, const std::string& Rows, int32_t Drop,
-                            int32_t Pad, bool Copy, const std::function<void()>& DeleteBlock);
+                            int32_t Pad, bool Copy, const TColumnBlock& Block);
 
 } // namespace velanu

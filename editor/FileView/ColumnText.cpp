@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/TextBuff/TrialText.h"
+
 namespace velanu {
 
 namespace {
@@ -101,8 +103,52 @@ std::vector<std::string> SplitColumnRows(std::string_view Data, TCharMetrics* Ca
   return rows;
 }
 
-int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows,
-                        int32_t* LastRow) {
+int32_t DeleteColumnRows(TLinesBuffer& Text, int32_t FirstStart, int32_t Rows, int32_t Left,
+                         int32_t Right) {
+  if (Left > Right)
+    std::swap(Left, Right);
+  // Deleting from a row never moves the start of a row above it, so the
+  // starts are found once, top down, and the rows are cut bottom up.
+  std::vector<int32_t> starts;
+  for (int32_t start = FirstStart; int32_t(starts.size()) < Rows;) {
+    starts.push_back(start);
+    const TLine line = MeasureLine(Text, start);
+    if (!line.HasNext)
+      break;
+    start = line.Next;
+  }
+  int32_t total = 0;
+  for (auto i = starts.rbegin(); i != starts.rend(); ++i) {
+    const TLine line = MeasureLine(Text, *i);
+    const int32_t a = OffsetAtX(Text, line, Left);
+    const int32_t b = OffsetAtX(Text, line, Right);
+    if (b <= a)
+      continue;
+    const int32_t before = Text.Size();
+    Text.Delete(a, b - a);
+    if (Text.Size() == before)
+      break;  // refused (write protection): the other rows would be too
+    total += b - a;
+  }
+  return total;
+}
+
+int64_t ColumnRowsGrowthBound(TLinesBuffer& Text, int32_t Pos,
+                              const std::vector<std::string>& Rows) {
+  // Each row adds its bytes, spaces up to its x and at most one line break;
+  // a page-break line at the end of the text may need one more.
+  const int32_t x = Text.TextWidth(ViewLineStart(Text, Pos), Pos);
+  const int64_t pad = x / std::max(Text.GetCharWidth(' '), 1);
+  int64_t most = 2;
+  for (const std::string& row : Rows)
+    most += int64_t(row.size()) + pad + 2;
+  return most;
+}
+
+namespace {
+
+int32_t PasteRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows,
+                  int32_t* LastRow) {
   // A text that refuses an edit (write protection) ends the paste there.
   auto put = [&Text](std::string_view S, int32_t At) {
     const int32_t before = Text.Size();
@@ -166,6 +212,15 @@ int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::
       return end;
   }
   return end;
+}
+
+} // namespace
+
+int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows,
+                        int32_t* LastRow) {
+  TryNearTheLimit(Text, ColumnRowsGrowthBound(Text, Pos, Rows),
+                  [&](TLinesBuffer& Trial) { PasteRows(Trial, Pos, Rows, nullptr); });
+  return PasteRows(Text, Pos, Rows, LastRow);
 }
 
 } // namespace velanu

@@ -34,6 +34,17 @@ std::vector<std::string> SplitColumnRows(std::string_view Data, TCharMetrics* Ca
                                          TlbModes Mode, int32_t MaxWidth,
                                          TCharMetrics* Printer = nullptr);
 
+// Deletes the column between the pixel bounds Left and Right (either order)
+// from Rows view lines, the first starting at FirstStart: bottom up, so the
+// rows above keep their offsets; a row too short loses what it has there.
+// Returns how many characters went.
+int32_t DeleteColumnRows(TLinesBuffer& Text, int32_t FirstStart, int32_t Rows, int32_t Left,
+                         int32_t Right);
+
+// At most how much PasteColumnRows(Text, Pos, Rows) can add to the text.
+int64_t ColumnRowsGrowthBound(TLinesBuffer& Text, int32_t Pos,
+                              const std::vector<std::string>& Rows);
+
 // Inserts Rows one per view line from the line that holds Pos, each at the
 // pixel x of Pos: a line too short is padded with spaces to that x, also
 // for an empty row; a row that reaches the end of the text gets CR LF after
@@ -42,7 +53,8 @@ std::vector<std::string> SplitColumnRows(std::string_view Data, TCharMetrics* Ca
 // never make one, nor get a line break after them. Lines that begin with a
 // form feed are passed over. Returns the offset after the last row inserted
 // (Pos when there are no rows); LastRow, when given, receives the offset
-// where the last row placed went in.
+// where the last row placed went in. A paste that would make the text
+// 2 GiB or more raises EMaxText before any row goes in (TrialText.h).
 int32_t PasteColumnRows(TLinesBuffer& Text, int32_t Pos, const std::vector<std::string>& Rows,
                         int32_t* LastRow = nullptr);
 

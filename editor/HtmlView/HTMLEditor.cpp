@@ -109,7 +109,9 @@ void THTMLEditor::SetBodyTag(const std::string& Value) {
     InsertTags(Value, TagCase == 1 ? "</body>" : "</BODY>", 0);
     return;
   }
-  // The tag is replaced where it stands; caret and selection stay.
+  // The tag is replaced where it stands; caret and selection stay. The old
+  // tag goes only when the new one fits.
+  CheckTextGrowth(GetTextSize(), int64_t(Value.size()) - int64_t(old.size()));
   const int32_t caret = GetCaretOffset();
   const int32_t delta = static_cast<int32_t>(Value.size()) - static_cast<int32_t>(old.size());
   const THTMLSelection sel = Selection();
@@ -202,15 +204,11 @@ bool THTMLEditor::GetTagAtCaret(std::string& Tag) {
 }
 
 void THTMLEditor::InsertFile(const std::string& Name) {
-  // Opened before the selection goes: a file that cannot be read changes
-  // nothing.
-  int64_t size = 0;
-  {
-    TFileStream probe(Name, TFileMode::fmOpenRead);
-    size = probe.GetSize();
-  }
-  const int32_t start = PrepareInsert(size);
-  Command(start, start, [&](int32_t& Caret) { InsertFileText(FText, start, Name, Caret); });
+  // Opened before the selection goes: a file that cannot be read, or one
+  // that would make the text too large, changes nothing.
+  TFileStream file(Name, TFileMode::fmOpenRead);
+  const int32_t start = PrepareInsert(file.GetSize());
+  Command(start, start, [&](int32_t& Caret) { InsertFileText(FText, start, file, Caret); });
 }
 
 } // namespace velanu

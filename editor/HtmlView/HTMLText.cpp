@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/SafeSave.h"
-
 namespace velanu {
 
 namespace {
@@ -14,6 +12,22 @@ namespace {
 int32_t Len(std::string_view S) { return static_cast<int32_t>(S.size()); }
 
 constexpr std::string_view CRLF = "\r\n";
+
+// What a list of the selection adds: Fixed, and Item for each line break in
+// it. The breaks are counted only where the text could reach its limit.
+int64_t ListGrowth(THTMLText& Text, const THTMLSelection& Sel, int32_t Fixed, int32_t Item) {
+  const int64_t most = Fixed + int64_t(Item) * (Sel.End - Sel.Start);
+  if (Text.Size() + most <= LargestTextSize)
+    return most;
+  // Read piece by piece: a search would run on past the selection.
+  int64_t breaks = 0;
+  constexpr int32_t Piece = 65536;
+  for (int32_t at = Sel.Start; at < Sel.End; at += Piece) {
+    const std::string piece = Text.Read(at, std::min(Piece, Sel.End - at));
+    breaks += std::count(piece.begin(), piece.end(), '\n');
+  }
+  return Fixed + Item * breaks;
+}
 
 } // namespace
 
@@ -138,6 +152,7 @@ THTMLEdit DefinitionListText(THTMLText& Text, const THTMLSelection& Sel, int32_t
   int32_t selEnd = Sel.End;
   int32_t lf = Sel.Start;
   if (Text.Find(lf, "\n") && lf < Sel.End) {
+    CheckTextGrowth(Text.Size(), int64_t(close.size() + dd.size() + open.size()));
     Text.Insert(Sel.End, close);
     Text.Insert(lf + 1, dd);
     Text.Insert(Sel.Start, open);
@@ -145,6 +160,7 @@ THTMLEdit DefinitionListText(THTMLText& Text, const THTMLSelection& Sel, int32_t
   } else {
     // One line: it becomes the term, with an empty definition after it.
     const std::string rest = eol + dd + close;
+    CheckTextGrowth(Text.Size(), int64_t(rest.size() + open.size()));
     Text.Insert(Sel.End, rest);
     Text.Insert(Sel.Start, open);
     selEnd += Len(rest) + Len(open);
@@ -169,6 +185,8 @@ THTMLEdit MakeListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret
     return edit;
   }
   const std::string head = list + eol + item;
+  const std::string tail = eol + close + eol;
+  CheckTextGrowth(Text.Size(), ListGrowth(Text, Sel, Len(head) + Len(tail), Len(item)));
   int32_t e = Sel.End;
   Text.Insert(Sel.Start, head);
   e += Len(head);
@@ -181,7 +199,6 @@ THTMLEdit MakeListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret
     q = lf + 1 + Len(item);
     e += Len(item);
   }
-  const std::string tail = eol + close + eol;
   Text.Insert(e, tail);
   edit.ChangedFrom = Sel.Start;
   edit.Caret = edit.SelEnd = e + Len(tail);
@@ -204,13 +221,17 @@ bool TagAtText(THTMLText& Text, int32_t Caret, int32_t& A, int32_t& B, std::stri
 void InsertFileText(THTMLText& Text, int32_t Pos, const std::string& Name, int32_t& End) {
   End = Pos;
   TFileStream file(Name, TFileMode::fmOpenRead);
-  if (file.GetSize() > MaxFileSize - Text.Size())
-    throw EMaxText();
+  InsertFileText(Text, Pos, file, End);
+}
+
+void InsertFileText(THTMLText& Text, int32_t Pos, TStream& File, int32_t& End) {
+  End = Pos;
+  CheckTextGrowth(Text.Size(), File.GetSize());
   constexpr int32_t Chunk = 8192;
   std::vector<char> buf(Chunk);
   int64_t at = 0;
   for (;;) {
-    const int32_t n = file.ReadAt(at, buf.data(), Chunk);
+    const int32_t n = File.ReadAt(at, buf.data(), Chunk);
     if (n <= 0)
       break;
     at += n;

@@ -93,7 +93,8 @@ THTMLEdit RemoveTagsText(THTMLText& Text, const THTMLSelection& Sel, int32_t Fro
 THTMLEdit DefinitionListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
                              int TagCase);
 // Without a selection, an empty list at the caret (the caret stays before
-// it). With one, every line of it becomes an item.
+// it). With one, every line of it becomes an item. The list commands raise
+// EMaxText before their first change when the text would reach 2 GiB.
 THTMLEdit MakeListText(THTMLText& Text, const THTMLSelection& Sel, int32_t Caret,
                        bool Ordered, int TagCase);
 
@@ -104,7 +105,9 @@ bool TagAtText(THTMLText& Text, int32_t Caret, int32_t& A, int32_t& B, std::stri
 // Inserts the bytes of the file Name at Pos in pieces of 8,192 bytes; End
 // follows the inserted bytes, also when a read fails part way (the error
 // passes on). Raises EFOpenError when the file cannot be opened and
-// EMaxText when the text would reach 2 GiB.
+// EMaxText, before anything goes in, when the text would reach 2 GiB.
 void InsertFileText(THTMLText& Text, int32_t Pos, const std::string& Name, int32_t& End);
+// The same for a file already open, as far as its size went when opened.
+void InsertFileText(THTMLText& Text, int32_t Pos, TStream& File, int32_t& End);
 
 } // namespace velanu

@@ -9,7 +9,7 @@ void InternalError(const std::string& Msg) {
 }
 
 void CheckTextGrowth(int64_t Size, int64_t Growth) {
-  if (Growth > 0 && Size + Growth > 0x7FFFFFFF)
+  if (Growth > 0 && Size + Growth > LargestTextSize)
     throw EMaxText("Text too large: a text cannot grow to 2 GiB or more");
 }
 

@@ -73,6 +73,7 @@ public:
 
 // Offsets are signed 32-bit, so a text never grows to 2 GiB: raises EMaxText
 // when a text of Size characters would grow by Growth to that or more.
+inline constexpr int64_t LargestTextSize = 0x7FFFFFFF;
 void CheckTextGrowth(int64_t Size, int64_t Growth);
 
 inline constexpr std::string_view InternalErrorSuffix =

@@ -29,6 +29,7 @@
 #include <cctype>
 #include <filesystem>
 #include <cstring>
+#include <unistd.h>
 
 namespace velanu::test {
 namespace {
@@ -476,6 +477,37 @@ TEST_F(TagCommandsTest, TableLinesEachFollowedByAnEmptyLineWithTheFrameHidden)
     const std::string t = textOf(c);
     EXPECT_NE(t.find(expected), std::string::npos) << t;
     EXPECT_NE(t.find("word"), std::string::npos) << t;
+}
+
+TEST_F(TagCommandsTest, ATableThatWouldMakeTheTextTooLargeGoesNotInAtAll)
+{
+    // The lines of the assistant's first table, from a small page.
+    TEditForm* c = openPage("word");
+    std::vector<std::string> lines;
+    EXPECT_TRUE(withDialog<TTableForm>("Table3", [&](TTableForm& d) {
+        d.OKBtnClick();
+        lines = d.TableLines;
+    }));
+    ASSERT_GE(lines.size(), 2u);
+    close(c);
+    // A sparse page with room for the first line and its empty line only.
+    put("page.htm", "word");
+    const int32_t size = 0x7FFFFFFF - int32_t(lines[0].size() + 4);
+    ASSERT_EQ(::truncate(file("page.htm").c_str(), size), 0);
+    ASSERT_TRUE(frame_->OpenFileChild(file("page.htm"), 0));
+    settle();
+    c = frame_->ActiveChild();
+    ASSERT_NE(c, nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto* form = dynamic_cast<TTableForm*>(QApplication::activeModalWidget()))
+            form->OKBtnClick();
+    });
+    EXPECT_THROW(c->Table3Click(), EMaxText);
+    settle();
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(c->Editor->GetTextSize(), size);
+    EXPECT_FALSE(c->EditorState() & esModified);
+    close(c);
 }
 
 TEST_F(TagCommandsTest, ThesaurusReplacesTheMarkedWordWithTheLibrarysAnswer)

@@ -40,23 +40,6 @@ TEST(DropStreamBlock, MovesAndCopiesExactlyTheSelectedBytes) {
   }
 }
 
-// Takes columns [C0, C1) out of lines R0 .. R1 of a CR LF text, bottom up,
-// as the editor's column delete does; short lines lose what they have.
-void DeleteColumns(TEditText& T, int R0, int R1, size_t C0, size_t C1) {
-  std::vector<size_t> starts{0};
-  for (size_t p = T.Text().find("\r\n"); p != std::string::npos; p = T.Text().find("\r\n", p + 2))
-    starts.push_back(p + 2);
-  for (int r = R1; r >= R0; --r) {
-    const size_t s = starts[static_cast<size_t>(r)];
-    size_t e = T.Text().find("\r\n", s);
-    if (e == std::string::npos)
-      e = T.Text().size();
-    const size_t a = std::min(s + C0, e), b = std::min(s + C1, e);
-    if (b > a)
-      T.Delete(static_cast<int32_t>(a), static_cast<int32_t>(b - a));
-  }
-}
-
 TEST(DropColumnBlock, LandsOnTheDropPlaceAlsoAfterShortRows) {
   const std::string text = "abcdef\r\nab\r\nabcdef\r\nabcdef";
   const struct {
@@ -78,13 +61,8 @@ TEST(DropColumnBlock, LandsOnTheDropPlaceAlsoAfterShortRows) {
     TEditText t(text);
     const std::string rows = CopyColumnRows(t, 0, 3, 20, 40);
     ASSERT_EQ(rows, "cd\r\n\r\ncd\r\n");
-    int deletes = 0;
-    const TDropResult r = DropColumnBlock(t, rows, c.Drop, c.Pad, c.Copy, [&] {
-      ++deletes;
-      DeleteColumns(t, 0, 2, 2, 4);
-    });
+    const TDropResult r = DropColumnBlock(t, rows, c.Drop, c.Pad, c.Copy, {0, 3, 20, 40});
     EXPECT_EQ(t.Text(), c.Expected) << c.Name;
-    EXPECT_EQ(deletes, c.Copy ? 0 : 1) << c.Name;
     EXPECT_LE(r.Start, r.End) << c.Name;
     EXPECT_TRUE(t.Bookmarks().empty() || t.Bookmarks().back() == -1) << c.Name;
   }
@@ -94,7 +72,7 @@ TEST(DropColumnBlock, MovesBytesThatIncludeNul) {
   TEditText t(std::string("a\0bc\r\nd\xFF\xE9" "f\r\n", 12));
   const std::string rows = CopyColumnRows(t, 0, 2, 10, 30);
   ASSERT_EQ(rows, std::string("\0b\r\n\xFF\xE9\r\n", 8));
-  DropColumnBlock(t, rows, 0, 0, false, [&] { DeleteColumns(t, 0, 1, 1, 3); });
+  DropColumnBlock(t, rows, 0, 0, false, {0, 2, 10, 30});
   EXPECT_EQ(t.Text(), std::string("\0bac\r\n\xFF\xE9" "df\r\n", 12));
 }
 

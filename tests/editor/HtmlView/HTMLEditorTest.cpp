@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "editor/FileView/ClipboardData.h"
 #include "editor/FileView/SearchReplace.h"
 #include "editor/HtmlView/HTMLEditor.h"
 #include "platform/ScriptedPrompter.h"
@@ -243,6 +244,75 @@ TEST_F(HTMLEditorTest, NoCommandLetsTheTextGrowTo2GiB) {
   Select(3, 6);
   Editor->SetSelText("one, two");
   EXPECT_EQ(Editor->GetTextSize(), size + 5);
+}
+
+TEST_F(HTMLEditorTest, CommandsOfSeveralStepsNearTheLimitGoInWholeOrNotAtAll) {
+  // A sparse file 12 bytes short of the largest text: a command that adds
+  // more in several inserts (a delete first, padding, rows) is refused
+  // before its first change, not after two of them.
+  const std::string head = "<BODY BGCOLOR=red>\r\none\r\ntwo\r\nthree\r\nfour\r\n";
+  writeFile(Page, head);
+  const int32_t size = 0x7FFFFFFF - 12;
+  ASSERT_EQ(::truncate(Page.c_str(), size), 0);
+  Editor->SetWrapMode(opWrapScreenWidth);
+  const int32_t lines = 20, linesEnd = int32_t(head.size());  // "one" .. "four\r\n"
+  auto columnBlock = [&] {  // columns 0 to 3 of "one" .. "four"
+    Select(lines, lines + 3);
+    TPoint a, b;
+    Editor->PosFromOffset(lines, a);
+    Editor->PosFromOffset(lines + 3, b);
+    b.Y += 3;
+    Editor->SetSelection(a, b, selColumn);
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Command;
+  } cases[] = {
+      {"unordered list", [&] { Select(lines, linesEnd); Editor->MakeList(false); }},
+      {"ordered list", [&] { Select(lines, linesEnd); Editor->MakeList(true); }},
+      {"definition list", [&] { Select(lines, linesEnd); Editor->DefinitionList(); }},
+      {"body tag", [&] { Editor->SetBodyTag("<BODY BGCOLOR=\"#FF0000\" TEXT=\"#00FF00\">"); }},
+      // The padding fits, the copy after it does not.
+      {"stream block copied beyond a line end", [&] { Select(lines, linesEnd); Editor->DropStream(28, 5, true); }},
+      {"column block copied", [&] { columnBlock(); Editor->DropColumn(18, 0, true); }},
+      {"column block moved to padded rows", [&] { columnBlock(); Editor->DropColumn(18, 0, false); }},
+      {"column pasted", [&] {
+         PutColumnOnClipboard("XY\r\nXY\r\nXY\r\n");
+         Select(18, 18);
+         Editor->PasteFromClipboard();
+       }},
+      {"column block replaced by a wider one", [&] {
+         PutColumnOnClipboard("12345678\r\n12345678\r\n12345678\r\n12345678\r\n");
+         columnBlock();
+         Editor->PasteFromClipboard();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Editor->SetFileName(Page);
+    try {
+      c.Command();
+      ADD_FAILURE() << "done";
+    } catch (const EMaxText& e) {
+      EXPECT_EQ(std::string(e.what()), "Text too large: a text cannot grow to 2 GiB or more");
+    }
+    EXPECT_EQ(Editor->GetTextSize(), size);
+    EXPECT_FALSE(Editor->State & stModified);
+    EXPECT_EQ(Editor->GetEditStream()->UndoCount(), 0);
+    EXPECT_FALSE(Editor->GroupUndo);
+    std::string start;
+    Editor->GetBuffer()->GetText(0, int32_t(head.size()) + 8, start);
+    EXPECT_EQ(start, head + std::string(8, '\0'));
+  }
+  // What fits goes in whole.
+  Editor->SetFileName(Page);
+  PutColumnOnClipboard("XY\r\nXY\r\n");
+  Select(lines + 3, lines + 3);
+  Editor->PasteFromClipboard();
+  std::string start;
+  Editor->GetBuffer()->GetText(0, 39, start);
+  EXPECT_EQ(start, "<BODY BGCOLOR=red>\r\noneXY\r\ntwoXY\r\nthree");
+  EXPECT_EQ(Editor->GetTextSize(), size + 4);
 }
 
 TEST_F(HTMLEditorTest, ProtectedTextRefusesACommandAndLeavesNoOpenGroup) {
