@@ -3,7 +3,7 @@
 // drives and where their programs are. Every change is written to section
 // Browsers of the configuration file at once and handed to the frame through
 // OnSave, so the next preview uses it; Cancel only closes the dialog.
-#include "shell/model/ConfigFile.h"
+#include "model/ConfigFile.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "platform/IniFile.h"
 #include "platform/qt/DdeClientConv.h"
 #include "platform/qt/StartProgram.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -4,7 +4,7 @@
 // address over its DDE conversation; when no server answers, its program is
 // started with the address as its one argument. Every request opens its own
 // conversation and closes it again.
-#include "shell/model/ConfigFile.h"
+#include "model/ConfigFile.h"
 
 #include <cstdint>
 #include <functional>

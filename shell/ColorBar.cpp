@@ -2,7 +2,7 @@
 
 #include "shell/MDIEdit.h"
 #include "shell/MDIFrame.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "platform/Prompter.h"
 #include "tags/Tags.h"
 

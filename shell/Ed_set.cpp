@@ -4,7 +4,7 @@
 #include "platform/Prompter.h"
 
 #include "shell/MDIFrame.h"
-#include "shell/model/ConfigFile.h"
+#include "model/ConfigFile.h"
 #include "tags/Tags.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "shell/BrowserPreview.h"
 #include "shell/MDIFrame.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 
 #include "editor/HtmlView/HTMLEditor.h"
 #include "platform/CodePage.h"

@@ -6,7 +6,7 @@
 
 #include "shell/MDIEdit.h"
 #include "shell/MDIFrame.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 
 #include "editor/FastFind/FastReplacer.h"
 #include "editor/HtmlView/HTMLEditor.h"

@@ -4,7 +4,7 @@
 #include "shell/MDIFrame.h"
 #include "shell/Sfile.h"
 #include "platform/qt/Str_dlg.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "site/UploadForm.h"
 #include "platform/Prompter.h"
 

@@ -2,7 +2,7 @@
 // The site commands put on the frame: the project manager, the file assembly
 // builder and the upload manager, each seeing the frame only through its
 // own interface. Also the project switch that the project manager asks for.
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "site/SiteFrame.h"
 #include "site/UploadFrame.h"
 

@@ -2,8 +2,8 @@
 #include "shell/MDIFrame.h"
 
 #include "shell/MDIEdit.h"
-#include "shell/model/ConfigFile.h"
-#include "shell/model/Prodata.h"
+#include "model/ConfigFile.h"
+#include "model/Prodata.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 

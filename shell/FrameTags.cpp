@@ -3,7 +3,7 @@
 #include "shell/MDIEdit.h"
 #include "shell/MDIFrame.h"
 #include "shell/Sfile.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 
 #include "editor/HtmlView/HTMLEditor.h"
 #include "platform/Prompter.h"

@@ -5,7 +5,7 @@
 #include "shell/MDIFrame.h"
 #include "shell/FrameTags.h"
 #include "shell/Application.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "editor/FastFind/FastReplacer.h"
 #include "platform/Prompter.h"
 

@@ -3,7 +3,7 @@
 // them and changes their pairs, and reads and writes the tree with its tag
 // store in USER.INI. It belongs to the tag tree window and stays hidden
 // until a right click in the tree shows it.
-#include "shell/model/UserTags.h"
+#include "model/UserTags.h"
 #include "tags/FormText.h"
 
 #include <QTreeWidgetItem>

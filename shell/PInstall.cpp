@@ -6,8 +6,8 @@
 #include "platform/SettingsDir.h"
 #include "platform/qt/FileNames.h"
 #include "shell/MDIFrame.h"
-#include "shell/model/ConfigFile.h"
-#include "shell/model/Prodata.h"
+#include "model/ConfigFile.h"
+#include "model/Prodata.h"
 #include "site/DefaultDir.h"
 
 #include <QButtonGroup>

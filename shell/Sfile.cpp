@@ -2,7 +2,7 @@
 #include "platform/qt/ContentFit.h"
 
 #include "shell/MDIFrame.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "platform/IniFile.h"
 #include "platform/qt/FileNames.h"
 

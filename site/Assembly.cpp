@@ -4,7 +4,7 @@
 #include "platform/Prompter.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 
 #include "platform/Prompter.h"
 #include "platform/qt/FileNames.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "site/DefaultDir.h"
 #include "site/SiteFrame.h"
 

@@ -4,8 +4,8 @@
 #include "platform/Prompter.h"
 #include "platform/SafeSave.h"
 #include "platform/qt/FileNames.h"
-#include "shell/model/ConfigFile.h"
-#include "shell/model/Prodata.h"
+#include "model/ConfigFile.h"
+#include "model/Prodata.h"
 #include "site/DefaultDir.h"
 #include "site/SiteFrame.h"
 

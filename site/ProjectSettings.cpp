@@ -1,8 +1,8 @@
 #include "site/ProjectSettings.h"
 
 #include "platform/Prompter.h"
-#include "shell/model/ConfigFile.h"
-#include "shell/model/Prodata.h"
+#include "model/ConfigFile.h"
+#include "model/Prodata.h"
 
 #include <algorithm>
 #include <cstdio>

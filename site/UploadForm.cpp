@@ -4,7 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/qt/FileNames.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "site/UploadFrame.h"
 
 #include <QApplication>

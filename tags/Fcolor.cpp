@@ -1,6 +1,6 @@
 #include "tags/Fcolor.h"
 
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "tags/CaseText.h"
 
 #include <array>

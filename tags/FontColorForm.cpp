@@ -3,7 +3,7 @@
 
 #include "platform/Prompter.h"
 #include "platform/RegularFile.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "tags/CaseText.h"
 #include "tags/FormText.h"
 

@@ -1,7 +1,7 @@
 // The colour and table assistants for the dialog layout test, apart from the
 // site dialogs whose headers do not mix with theirs.
 #include "shell/MDIFrame.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "tags/FontColorForm.h"
 #include "tags/TableForm.h"
 

@@ -14,7 +14,7 @@
 #include "shell/Search.h"
 #include "shell/Sfile.h"
 #include "shell/Userdef.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "site/DefaultDir.h"
 #include "site/MakeForm.h"
 #include "site/ProjectMan.h"

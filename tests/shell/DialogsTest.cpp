@@ -4,7 +4,7 @@
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
 #include "platform/qt/Str_dlg.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "tags/Tags.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "shell/BrowserPreview.h"
 #include "shell/MDIEdit.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "tests/support/FailingOps.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/RecordingProgram.h"

@@ -4,7 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/qt/FileNames.h"
 #include "shell/Sfile.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "platform/qt/QtPrompter.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "shell/MDIEdit.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "shell/PInstall.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "site/DefaultDir.h"
 #include "tests/support/RecordingProgram.h"
 

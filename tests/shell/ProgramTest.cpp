@@ -4,7 +4,7 @@
 
 #include "editor/HtmlView/HTMLEditor.h"
 #include "shell/MDIEdit.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "platform/qt/IdleHook.h"
 #include "tests/support/OtherProgram.h"
 

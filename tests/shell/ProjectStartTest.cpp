@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "FakeEditForm.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "tests/support/Watchdog.h"
 
 #include <QAction>

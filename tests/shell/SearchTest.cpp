@@ -5,7 +5,7 @@
 #include "shell/FrameSearch.h"
 #include "shell/MDIEdit.h"
 #include "shell/Replace.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 
 #include "editor/FastFind/FastReplacer.h"
 #include "editor/HtmlView/HTMLEditor.h"

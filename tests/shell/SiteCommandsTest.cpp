@@ -9,7 +9,7 @@
 #include "editor/HtmlView/HTMLEditor.h"
 #include "platform/qt/FileNames.h"
 #include "platform/qt/Str_dlg.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "site/DefaultDir.h"
 #include "site/MakeForm.h"
 #include "site/ProjectMan.h"

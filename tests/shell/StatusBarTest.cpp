@@ -2,7 +2,7 @@
 
 #include "shell/ColorBar.h"
 #include "shell/MDIEdit.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "editor/HtmlView/HTMLEditor.h"
 #include "tags/Tags.h"
 

@@ -3,7 +3,7 @@
 #include "shell/FrameTags.h"
 #include "shell/MDIEdit.h"
 #include "shell/Sfile.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 
 #include "editor/HtmlView/HTMLEditor.h"
 #include "tags/Extended.h"

@@ -4,7 +4,7 @@
 #include "shell/UrlDrop.h"
 #include "editor/HtmlView/HTMLEditor.h"
 #include "tags/Tags.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "tests/support/Watchdog.h"
 
 #include <QDropEvent>

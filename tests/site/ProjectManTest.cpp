@@ -1,5 +1,5 @@
 #include "platform/SafeSave.h"
-#include "shell/model/ConfigFile.h"
+#include "model/ConfigFile.h"
 #include "site/MakeForm.h"
 #include "site/ProjectMan.h"
 #include "platform/qt/FileNames.h"

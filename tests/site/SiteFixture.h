@@ -5,7 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/ScriptedPrompter.h"
 #include "platform/qt/Str_dlg.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "site/DefaultDir.h"
 #include "site/SiteFrame.h"
 

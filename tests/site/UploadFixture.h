@@ -3,7 +3,7 @@
 // and a real FTP server with an empty home.
 #include "platform/ScriptedPrompter.h"
 #include "platform/qt/FileNames.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "site/UploadForm.h"
 #include "site/UploadFrame.h"
 #include "tests/support/FtpServer.h"

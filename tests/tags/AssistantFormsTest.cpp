@@ -2,7 +2,7 @@
 // clicks on buttons, tabs and the grid, keys into the edits, answers from a
 // scripted prompter, real files on disk.
 #include "platform/ScriptedPrompter.h"
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "tags/ExtendedForm.h"
 #include "tags/FontColorForm.h"
 #include "tags/TableForm.h"

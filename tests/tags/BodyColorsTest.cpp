@@ -1,6 +1,6 @@
 // The body tag read into its colours and written back, and the colour texts
 // of the font colour assistant.
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "tags/Fcolor.h"
 
 #include <gtest/gtest.h>

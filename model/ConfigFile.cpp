@@ -1,4 +1,4 @@
-#include "shell/model/ConfigFile.h"
+#include "model/ConfigFile.h"
 
 #include "platform/SettingsDir.h"
 

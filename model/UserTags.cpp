@@ -1,4 +1,4 @@
-#include "shell/model/UserTags.h"
+#include "model/UserTags.h"
 
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"

@@ -1,4 +1,4 @@
-#include "shell/model/UserTags.h"
+#include "model/UserTags.h"
 #include "TempFolder.h"
 
 #include "platform/SafeSave.h"

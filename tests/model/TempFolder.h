@@ -1,5 +1,5 @@
 #pragma once
-// The shell model tests' scratch folder: the shared one, named after the model.
+// The model tests' scratch folder: the shared one, named after the model.
 #include "tests/support/TestFiles.h"
 
 namespace velanu::test {

@@ -1,4 +1,4 @@
-#include "shell/model/Prodata.h"
+#include "model/Prodata.h"
 #include "platform/IniFile.h"
 #include "platform/ScriptedPrompter.h"
 #include "TempFolder.h"
