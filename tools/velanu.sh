@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # velanu.sh run   installs what is missing, builds and starts the editor
-# velanu.sh test  installs what is missing, builds and runs every test
+# velanu.sh test  installs what is missing, checks the include order, builds
+#                 and runs every test
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELANU_BUILD:-$top/build}
@@ -38,6 +39,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    python3 "$top/tools/check_includes.py" "$top"
     build
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 900
