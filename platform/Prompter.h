@@ -73,28 +73,35 @@ struct FontChoice {
     bool italic = false;
 };
 
+// Every prompt, declared once for the interface (VELANU_PROMPTS(= 0)) and for
+// each prompter that answers them (VELANU_PROMPTS(override)).
+//   MessageDlg    a message dialog of one of the four kinds (or mtCustom: a
+//                 plain box).
+//   ShowMessage   a plain message box with a caption and an OK button.
+//   InputQuery    a one-line input box; false when cancelled.
+//   GetString     the one-line input of names and passwords: the typed text,
+//                 none when cancelled.
+//   OpenFile, SaveFile   open and save dialogs: the chosen paths, none when
+//                 cancelled.
+//   ChooseFolder, ChooseColor, ChooseFont   the choosers; none when cancelled.
+#define VELANU_PROMPTS(tail)                                                            \
+    virtual TModalResult MessageDlg(const std::string& text, TMsgDlgType type,          \
+                                    TMsgDlgButtons buttons) tail;                       \
+    virtual void ShowMessage(const std::string& caption, const std::string& text) tail; \
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt,      \
+                            std::string& value) tail;                                   \
+    virtual std::optional<std::string> GetString(const StringRequest& request) tail;    \
+    virtual std::vector<std::string> OpenFile(const FileDialogRequest& request) tail;   \
+    virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) tail; \
+    virtual std::optional<std::string> ChooseFolder(const std::string& caption,         \
+                                                    const std::string& initialDir) tail; \
+    virtual std::optional<ColorDialogResult> ChooseColor(const ColorDialogRequest& request) tail; \
+    virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) tail;
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
-
-    // A message dialog of one of the four kinds (or mtCustom: a plain box).
-    virtual TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
-                                    TMsgDlgButtons buttons) = 0;
-    // A plain message box with a caption and an OK button.
-    virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
-    // A one-line input box; false when cancelled.
-    virtual bool InputQuery(const std::string& caption, const std::string& prompt,
-                            std::string& value) = 0;
-    // The one-line input of names and passwords: the typed text, none when
-    // cancelled.
-    virtual std::optional<std::string> GetString(const StringRequest& request) = 0;
-    // Open and save dialogs: the chosen paths, none when cancelled.
-    virtual std::vector<std::string> OpenFile(const FileDialogRequest& request) = 0;
-    virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
-    virtual std::optional<std::string> ChooseFolder(const std::string& caption,
-                                                    const std::string& initialDir) = 0;
-    virtual std::optional<ColorDialogResult> ChooseColor(const ColorDialogRequest& request) = 0;
-    virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
+    VELANU_PROMPTS(= 0)
 };
 
 // The program's prompter. Until one is installed, a scripted prompter with an

@@ -2,7 +2,8 @@
 // A prompter for tests: answers come from a script in the order they are
 // queued, and every prompt is recorded. A prompt with no answer queued gets
 // the cancelling answer (mrCancel, or mrNo/mrOk when those are the only ways
-// out) and is recorded as unanswered.
+// out) and is recorded as unanswered. GetString takes an answerInput; an
+// empty one where text is required cancels, as OK cannot be pressed then.
 #include "Prompter.h"
 
 #include <deque>
@@ -37,20 +38,7 @@ public:
     size_t pending() const { return script_.size(); }
     void clear() { shown_.clear(); script_.clear(); }
 
-    TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
-                            TMsgDlgButtons buttons) override;
-    void ShowMessage(const std::string& caption, const std::string& text) override;
-    bool InputQuery(const std::string& caption, const std::string& prompt,
-                    std::string& value) override;
-    // Takes an answerInput; an empty one where text is required cancels, as
-    // OK cannot be pressed then.
-    std::optional<std::string> GetString(const StringRequest& request) override;
-    std::vector<std::string> OpenFile(const FileDialogRequest& request) override;
-    std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
-    std::optional<std::string> ChooseFolder(const std::string& caption,
-                                            const std::string& initialDir) override;
-    std::optional<ColorDialogResult> ChooseColor(const ColorDialogRequest& request) override;
-    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+    VELANU_PROMPTS(override)
 
 private:
     struct Cancel {};
