@@ -2,6 +2,7 @@
 #include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
+#include "platform/qt/DialogParts.h"
 #include "platform/qt/FileNames.h"
 #include "model/Prodata.h"
 
@@ -62,21 +63,12 @@ TDefaultDir::TDefaultDir(QWidget* parent) : QDialog(parent)
     DirectoryListBox1 = new QListWidget(this);
     DirectoryListBox1->setObjectName("DirectoryListBox1");
     BitBtn3 = new QPushButton("MakeDir", this);
-    BitBtn1 = new QPushButton("OK", this);
-    BitBtn2 = new QPushButton("Cancel", this);
-    BitBtn1->setDefault(true);
-
     auto* left = new QVBoxLayout;
     left->addWidget(Label1);
     left->addWidget(DirectoryListBox1, 1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(BitBtn3);
-    right->addStretch(1);
-    right->addWidget(BitBtn1);
-    right->addWidget(BitBtn2);
-    auto* all = new QHBoxLayout(this);
-    all->addLayout(left, 1);
-    all->addLayout(right);
+    const DialogButtons buttons = LayOutBesideButtons(this, left, {BitBtn3});
+    BitBtn1 = buttons.ok;
+    BitBtn2 = buttons.cancel;
     resize(420, 300);
     setFixedSize(sizeHint().expandedTo(QSize(420, 300)));
 
@@ -84,7 +76,6 @@ TDefaultDir::TDefaultDir(QWidget* parent) : QDialog(parent)
     DirectoryListBox1->installEventFilter(this);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     const QByteArray home = QFile::encodeName(QDir::homePath());
     SetDirectory(std::string(home.constData(), size_t(home.size())));

@@ -2,6 +2,7 @@
 #include "platform/qt/ContentFit.h"
 
 #include "platform/Prompter.h"
+#include "platform/qt/DialogParts.h"
 #include "platform/qt/FileNames.h"
 #include "model/Prodata.h"
 #include "site/DefaultDir.h"
@@ -13,12 +14,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <array>
+#include <utility>
 
 namespace velanu {
 
@@ -29,18 +32,20 @@ const char* const PartFilter =
     "Component Files (*.cmp)|*.cmp|Text Files (*.txt)|*.txt|HTML Files (*.htm)(*.html)|*.htm;*.html|"
     "All Files (*.*)|*.*";
 
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
 QLabel* label(const char* text, const char* hint, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setToolTip(hint);
     return l;
+}
+
+// Each field of a definition beside the edit that shows it.
+std::array<std::pair<std::string TMakeDefinition::*, QLineEdit*>, 7> fieldEdits(const TMakeForm& f)
+{
+    using D = TMakeDefinition;
+    return {{{&D::Header, f.HeaderEdit}, {&D::Directory, f.DirectoryEdit}, {&D::From, f.FromEdit},
+             {&D::Extension, f.ExtensionEdit}, {&D::To, f.ToEdit}, {&D::Tail, f.TailEdit},
+             {&D::Target, f.TargetEdit}}};
 }
 
 struct BusyCursor {
@@ -66,13 +71,13 @@ TMakeForm::TMakeForm(TSiteFrame& frame, QWidget* parent)
     defLayout->addWidget(ComboBox1, 1);
 
     auto* parts = new QGroupBox("Component files", this);
-    HeaderEdit = edit(parts, "HeaderEdit");
-    DirectoryEdit = edit(parts, "DirectoryEdit");
-    FromEdit = edit(parts, "FromEdit");
-    ExtensionEdit = edit(parts, "ExtensionEdit");
-    ToEdit = edit(parts, "ToEdit");
-    ExtensionEdit2 = edit(parts, "ExtensionEdit2");
-    TailEdit = edit(parts, "TailEdit");
+    HeaderEdit = NamedEdit(parts, "HeaderEdit");
+    DirectoryEdit = NamedEdit(parts, "DirectoryEdit");
+    FromEdit = NamedEdit(parts, "FromEdit");
+    ExtensionEdit = NamedEdit(parts, "ExtensionEdit");
+    ToEdit = NamedEdit(parts, "ToEdit");
+    ExtensionEdit2 = NamedEdit(parts, "ExtensionEdit2");
+    TailEdit = NamedEdit(parts, "TailEdit");
     ExtensionEdit->setText("cmp");
     ExtensionEdit2->setText("cmp");
     ExtensionEdit2->setReadOnly(true);
@@ -95,7 +100,7 @@ TMakeForm::TMakeForm(TSiteFrame& frame, QWidget* parent)
     grid->addWidget(TailEdit, 4, 1, 1, 3);
 
     auto* result = new QGroupBox("Resulting HTML file", this);
-    TargetEdit = edit(result, "TargetEdit");
+    TargetEdit = NamedEdit(result, "TargetEdit");
     SetNameText(TargetEdit, RootPrefix);
     TargetEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     TargetMenu = new QMenu(TargetEdit);
@@ -109,22 +114,13 @@ TMakeForm::TMakeForm(TSiteFrame& frame, QWidget* parent)
     RenameButton = new QPushButton("Rename", this);
     RunButton = new QPushButton("Run", this);
     TestButton = new QPushButton("Run and Test", this);
-    BitBtn1 = new QPushButton("OK", this);
-    BitBtn2 = new QPushButton("Cancel", this);
-    BitBtn1->setDefault(true);
-
     auto* left = new QVBoxLayout;
     left->addWidget(defGroup);
     left->addWidget(parts);
     left->addWidget(result);
-    auto* right = new QVBoxLayout;
-    for (QPushButton* b : {NewButton, RenameButton, RunButton, TestButton}) right->addWidget(b);
-    right->addStretch(1);
-    right->addWidget(BitBtn1);
-    right->addWidget(BitBtn2);
-    auto* all = new QHBoxLayout(this);
-    all->addLayout(left, 1);
-    all->addLayout(right);
+    const DialogButtons buttons = LayOutBesideButtons(this, left, {NewButton, RenameButton, RunButton, TestButton});
+    BitBtn1 = buttons.ok;
+    BitBtn2 = buttons.cancel;
     setFixedSize(sizeHint().expandedTo(QSize(480, 330)));
 
     for (QLineEdit* e : {HeaderEdit, TailEdit, DirectoryEdit}) {
@@ -143,7 +139,6 @@ TMakeForm::TMakeForm(TSiteFrame& frame, QWidget* parent)
     connect(RunButton, &QPushButton::clicked, this, [this] { RunButtonClick(RunButton); });
     connect(TestButton, &QPushButton::clicked, this, [this] { RunButtonClick(TestButton); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     // FormCreate
     OpenFileDialogDir = frame_.Project().GetHTMLDir();
@@ -160,25 +155,13 @@ TMakeForm::TMakeForm(TSiteFrame& frame, QWidget* parent)
 TMakeDefinition TMakeForm::Edits() const
 {
     TMakeDefinition d;
-    d.Header = NameText(HeaderEdit);
-    d.Directory = NameText(DirectoryEdit);
-    d.From = NameText(FromEdit);
-    d.Extension = NameText(ExtensionEdit);
-    d.To = NameText(ToEdit);
-    d.Tail = NameText(TailEdit);
-    d.Target = NameText(TargetEdit);
+    for (const auto& [field, e] : fieldEdits(*this)) d.*field = NameText(e);
     return d;
 }
 
 void TMakeForm::SetEdits(const TMakeDefinition& d)
 {
-    SetNameText(HeaderEdit, d.Header);
-    SetNameText(DirectoryEdit, d.Directory);
-    SetNameText(FromEdit, d.From);
-    SetNameText(ExtensionEdit, d.Extension);
-    SetNameText(ToEdit, d.To);
-    SetNameText(TailEdit, d.Tail);
-    SetNameText(TargetEdit, d.Target);
+    for (const auto& [field, e] : fieldEdits(*this)) SetNameText(e, d.*field);
     ExtensionEdit2->setText(ExtensionEdit->text());
 }
 
@@ -308,12 +291,7 @@ bool TMakeForm::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    bool chooser = t == QEvent::MouseButtonPress;
-    if (t == QEvent::KeyPress) {
-        int key = static_cast<QKeyEvent*>(event)->key();
-        chooser = key != Qt::Key_Tab && key != Qt::Key_Backtab;
-    }
-    if (!chooser) return QDialog::eventFilter(watched, event);
+    if (!OpensChooser(event)) return QDialog::eventFilter(watched, event);
     if (watched == DirectoryEdit) DirectoryEditClick();
     else EditSectionClick(static_cast<QLineEdit*>(watched));
     return true;

@@ -3,6 +3,7 @@
 
 #include "platform/Prompter.h"
 #include "platform/SafeSave.h"
+#include "platform/qt/DialogParts.h"
 #include "platform/qt/FileNames.h"
 #include "model/ConfigFile.h"
 #include "model/Prodata.h"
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <sys/stat.h>
 
 namespace velanu {
@@ -53,11 +56,14 @@ private:
     const uint32_t& color_;
 };
 
-QLineEdit* edit(QWidget* parent, const char* name)
+// Each setting that an edit shows beside that edit.
+std::array<std::pair<std::string TProjectSettings::*, QLineEdit*>, 9> settingEdits(const TProjectMan& m)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
+    using S = TProjectSettings;
+    return {{{&S::Root, m.RootEdit}, {&S::Email, m.EmailEdit}, {&S::LoginName, m.FTPLoginNameEdit},
+             {&S::Password, m.FTPPasswordEdit}, {&S::FTPAddress, m.FTPAddressEdit},
+             {&S::FTPDirectory, m.FTPDirEdit}, {&S::HTMLEdit, m.HTMLEdit},
+             {&S::ImagesEdit, m.ImagesEdit}, {&S::WWW, m.WWWEdit}}};
 }
 
 bool fileExists(const std::string& path)
@@ -85,8 +91,8 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
 
     // Root / E-mail
     auto* rootPage = new QWidget;
-    RootEdit = edit(rootPage, "RootEdit");
-    EmailEdit = edit(rootPage, "EmailEdit");
+    RootEdit = NamedEdit(rootPage, "RootEdit");
+    EmailEdit = NamedEdit(rootPage, "EmailEdit");
     EmailEdit->setToolTip("Will be used for the email tag");
     auto* rootLayout = new QVBoxLayout(rootPage);
     rootLayout->addWidget(new QLabel("Project Root Directory:", rootPage));
@@ -98,11 +104,11 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
 
     // FTP
     auto* ftpPage = new QWidget;
-    FTPLoginNameEdit = edit(ftpPage, "FTPLoginNameEdit");
-    FTPPasswordEdit = edit(ftpPage, "FTPPasswordEdit");
+    FTPLoginNameEdit = NamedEdit(ftpPage, "FTPLoginNameEdit");
+    FTPPasswordEdit = NamedEdit(ftpPage, "FTPPasswordEdit");
     FTPPasswordEdit->setEchoMode(QLineEdit::Password);
-    FTPAddressEdit = edit(ftpPage, "FTPAddressEdit");
-    FTPDirEdit = edit(ftpPage, "FTPDirEdit");
+    FTPAddressEdit = NamedEdit(ftpPage, "FTPAddressEdit");
+    FTPDirEdit = NamedEdit(ftpPage, "FTPDirEdit");
     auto* ftpLayout = new QGridLayout(ftpPage);
     ftpLayout->addWidget(new QLabel("FTP Login Name:", ftpPage), 0, 0);
     ftpLayout->addWidget(FTPLoginNameEdit, 0, 1);
@@ -136,7 +142,7 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
     ALinkCheckBox = new QCheckBox("Override active link", stylePage);
     VLinkCheckBox = new QCheckBox("Override visited link", stylePage);
     BGImageCheckBox = new QCheckBox("Use image:", stylePage);
-    BGImageEdit = edit(stylePage, "BGImageEdit");
+    BGImageEdit = NamedEdit(stylePage, "BGImageEdit");
     auto* boxes = new QVBoxLayout;
     for (QCheckBox* b : {BGCheckBox, TCheckBox, LinkCheckBox, ALinkCheckBox, VLinkCheckBox, BGImageCheckBox})
         boxes->addWidget(b);
@@ -148,9 +154,9 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
 
     // Advanced
     auto* advPage = new QWidget;
-    HTMLEdit = edit(advPage, "HTMLEdit");
-    ImagesEdit = edit(advPage, "ImagesEdit");
-    WWWEdit = edit(advPage, "WWWEdit");
+    HTMLEdit = NamedEdit(advPage, "HTMLEdit");
+    ImagesEdit = NamedEdit(advPage, "ImagesEdit");
+    WWWEdit = NamedEdit(advPage, "WWWEdit");
     auto* wwwLabel = new QLabel("WWW Address:", advPage);
     wwwLabel->setToolTip("For example http://www.example.com/~user");
     auto* advLayout = new QVBoxLayout(advPage);
@@ -165,25 +171,15 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
 
     NewButton = new QPushButton("&New", this);
     RenameButton = new QPushButton("&Rename", this);
-    BitBtn1 = new QPushButton("OK", this);
-    BitBtn2 = new QPushButton("Cancel", this);
-    BitBtn1->setDefault(true);
-
     auto* left = new QVBoxLayout;
     auto* top = new QHBoxLayout;
     top->addWidget(ProjectLabel);
     top->addWidget(ComboBox1, 1);
     left->addLayout(top);
     left->addWidget(TabbedNotebook1, 1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(NewButton);
-    right->addWidget(RenameButton);
-    right->addStretch(1);
-    right->addWidget(BitBtn1);
-    right->addWidget(BitBtn2);
-    auto* all = new QHBoxLayout(this);
-    all->addLayout(left, 1);
-    all->addLayout(right);
+    const DialogButtons buttons = LayOutBesideButtons(this, left, {NewButton, RenameButton});
+    BitBtn1 = buttons.ok;
+    BitBtn2 = buttons.cancel;
     setFixedSize(QSize(419, 264).expandedTo(sizeHint()));
 
     // The folder and image edits are not typed in: a click or a key opens
@@ -205,7 +201,6 @@ TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
     connect(NewButton, &QPushButton::clicked, this, [this] { NewButtonClick(); });
     connect(RenameButton, &QPushButton::clicked, this, [this] { RenameButtonClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     // FormCreate
     Colors[bcBackground] = ButtonFace();
@@ -276,19 +271,11 @@ void TProjectMan::LoadProject()
     // sub-folders name folders on disk, and settings left alone are stored
     // as they were.
     TProjectSettings st = SettingsOf(project_);
-    SetNameText(RootEdit, st.Root);
+    for (const auto& [setting, e] : settingEdits(*this)) SetNameText(e, st.*setting);
     CurrentRoot = st.Root;
-    SetNameText(EmailEdit, st.Email);
-    SetNameText(FTPLoginNameEdit, st.LoginName);
-    SetNameText(FTPPasswordEdit, st.Password);
-    SetNameText(FTPAddressEdit, st.FTPAddress);
-    SetNameText(FTPDirEdit, st.FTPDirectory);
     StyleText = st.StyleText;
     ImageText = st.ImageText;
     ShowBodyColors();
-    SetNameText(HTMLEdit, st.HTMLEdit);
-    SetNameText(ImagesEdit, st.ImagesEdit);
-    SetNameText(WWWEdit, st.WWW);
     RootChanged = false;
 }
 
@@ -341,15 +328,7 @@ bool TProjectMan::StoreProject(int index)
     BuildBodyStyle();
     TProjectSettings st;
     st.Name = NameAt(ComboBox1, index - 1);
-    st.Root = NameText(RootEdit);
-    st.Email = NameText(EmailEdit);
-    st.LoginName = NameText(FTPLoginNameEdit);
-    st.Password = NameText(FTPPasswordEdit);
-    st.FTPAddress = NameText(FTPAddressEdit);
-    st.FTPDirectory = NameText(FTPDirEdit);
-    st.HTMLEdit = NameText(HTMLEdit);
-    st.ImagesEdit = NameText(ImagesEdit);
-    st.WWW = NameText(WWWEdit);
+    for (const auto& [setting, e] : settingEdits(*this)) st.*setting = NameText(e);
     st.StyleText = StyleText;
     st.ImageText = ImageText;
     // The lists name files under the old root. They go only once the new
@@ -538,18 +517,13 @@ void TProjectMan::done(int result)
 bool TProjectMan::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
-    auto chooserKey = [&] {
-        if (t != QEvent::KeyPress) return false;
-        int key = static_cast<QKeyEvent*>(event)->key();
-        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
-    };
     auto runChooser = [&](QObject* o) {
         if (o == RootEdit) RootEditClick();
         else if (o == HTMLEdit || o == ImagesEdit) AdvancedSectionClick(static_cast<QLineEdit*>(o));
         else if (o == BGImageEdit) BGImageEditClick();
     };
     if (watched == RootEdit || watched == HTMLEdit || watched == ImagesEdit || watched == BGImageEdit) {
-        if (t == QEvent::MouseButtonPress || chooserKey()) {
+        if (OpensChooser(event)) {
             runChooser(watched);
             return true;
         }
