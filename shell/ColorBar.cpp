@@ -3,7 +3,9 @@
 #include "shell/MDIEdit.h"
 #include "shell/MDIFrame.h"
 #include "model/Prodata.h"
+#include "platform/ColorRef.h"
 #include "platform/Prompter.h"
+#include "platform/qt/QtColor.h"
 #include "tags/Tags.h"
 
 #include <QActionGroup>
@@ -12,37 +14,8 @@
 #include <QPainter>
 
 #include <cctype>
-#include <cstdio>
 
 namespace velanu {
-
-std::optional<uint32_t> PaletteColor(const std::string& entry)
-{
-    // Entries come from the project's section: anything but 1 to 8 hex
-    // digits is not a colour and must not stop the bar from painting.
-    if (entry.empty() || entry.size() > 8) return std::nullopt;
-    uint32_t value = 0;
-    for (unsigned char c : entry) {
-        if (!std::isxdigit(c)) return std::nullopt;
-        value = value * 16 + uint32_t(std::isdigit(c) ? c - '0' : std::toupper(c) - 'A' + 10);
-    }
-    return value;
-}
-
-std::string ColorToHtml(uint32_t colorRef)
-{
-    char out[8];
-    std::snprintf(out, sizeof out, "%02X%02X%02X", colorRef & 0xFF, (colorRef >> 8) & 0xFF,
-                  (colorRef >> 16) & 0xFF);
-    return out;
-}
-
-std::string ColorToEntry(uint32_t colorRef)
-{
-    char out[12];
-    std::snprintf(out, sizeof out, "%06X", colorRef);
-    return out;
-}
 
 TColorBar::TColorBar(TFrameForm& frame, QWidget* parent) : QWidget(parent), frame_(frame)
 {
@@ -86,11 +59,10 @@ void TColorBar::DrawColorCells(QPainter& p, int w)
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(QPoint(left + 1, 1), QPoint(right - 2, height() - 3)));
-        // A cell whose text is no colour stays empty.
-        if (std::optional<uint32_t> c = PaletteColor(colors[i])) {
-            const QColor fill(int(*c & 0xFF), int((*c >> 8) & 0xFF), int((*c >> 16) & 0xFF));
-            p.fillRect(QRect(QPoint(left + 2, 2), QPoint(right - 3, height() - 4)), fill);
-        }
+        // Entries come from the project's section: a cell whose text is not
+        // 1 to 8 hex digits of a colour value stays empty.
+        if (std::optional<uint32_t> c = HexNumber(colors[i]))
+            p.fillRect(QRect(QPoint(left + 2, 2), QPoint(right - 3, height() - 4)), ToQColor(*c));
     }
 }
 
@@ -101,9 +73,9 @@ std::string TColorBar::ColorTextAt(int x) const
     const size_t index = size_t(x / w);
     const auto& colors = frame_.Project->Palette;
     if (index >= colors.size()) return {};
-    std::optional<uint32_t> c = PaletteColor(colors[index]);
+    std::optional<uint32_t> c = HexNumber(colors[index]);
     if (!c) return {};
-    std::string text = ColorToHtml(*c);
+    std::string text = HtmlHexOf(*c);
     if (AsBgcolor1->isChecked()) text = "BGCOLOR=\"#" + text + "\"";
     else if (AsColor1->isChecked()) text = "COLOR=\"#" + text + "\"";
     if (frame_.Tags && frame_.Tags->CaseStyle != 0)
@@ -140,14 +112,14 @@ void TColorBar::AddColor1Click()
     request.fullOpen = true;
     for (const std::string& entry : frame_.Project->Palette)
         if (request.customColors.size() < 16)
-            request.customColors.push_back(PaletteColor(entry).value_or(0xFFFFFF));
+            request.customColors.push_back(HexNumber(entry).value_or(0xFFFFFF));
     std::optional<ColorDialogResult> chosen = prompter().ChooseColor(request);
     if (!chosen) return;
     std::vector<std::string> colors;
     for (uint32_t c : chosen->customColors) {
         // Free slots and white are not kept.
         if (c == 0xFFFFFFFF || c == 0xFFFFFF) continue;
-        if (colors.size() < 16) colors.push_back(ColorToEntry(c));
+        if (colors.size() < 16) colors.push_back(ValueHexOf(c));
     }
     frame_.Project->Palette = colors;
     // Written at once: a project switch reloads the palette from the file.

@@ -16,14 +16,6 @@ namespace velanu {
 
 class TFrameForm;
 
-// A palette entry (hex digits of a Windows colour value, red in the low
-// byte) read as a number; none when the text is not a colour.
-std::optional<uint32_t> PaletteColor(const std::string& entry);
-// A colour value as six upper-case digits in HTML order: red, green, blue.
-std::string ColorToHtml(uint32_t colorRef);
-// A colour value as a palette entry: six upper-case digits of the number.
-std::string ColorToEntry(uint32_t colorRef);
-
 class TColorBar : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "platform/SafeSave.h"
 #include "platform/qt/DialogParts.h"
 #include "platform/qt/FileNames.h"
+#include "platform/qt/QtColor.h"
 #include "model/ConfigFile.h"
 #include "model/Prodata.h"
 #include "site/DefaultDir.h"
@@ -37,12 +38,6 @@ namespace {
 const std::string RootPrefix = projectkeys::RootPrefix;
 const char* const ImageFilter = "Gif (*.gif)|*.gif|JPeg (*.jpg)|*.jpg|All Files (*.*)|*.*";
 
-QColor fromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-uint32_t toColorRef(const QColor& c)
-{
-    return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
-}
-
 class PaintBox : public QWidget {
 public:
     PaintBox(const uint32_t& color, QWidget* parent) : QWidget(parent), color_(color) {}
@@ -50,7 +45,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), fromColorRef(color_));
+        p.fillRect(rect(), ToQColor(color_));
     }
 private:
     const uint32_t& color_;
@@ -74,7 +69,7 @@ bool fileExists(const std::string& path)
 
 } // namespace
 
-uint32_t TProjectMan::ButtonFace() { return toColorRef(QApplication::palette().color(QPalette::Button)); }
+uint32_t TProjectMan::ButtonFace() { return FromQColor(QApplication::palette().color(QPalette::Button)); }
 
 TProjectMan::TProjectMan(TSiteFrame& frame, QWidget* parent)
     : QDialog(parent), frame_(frame), project_(frame.Project())
@@ -250,7 +245,7 @@ void TProjectMan::setColor(int which, uint32_t color)
         return;
     }
     QPalette pal = colorLabel(which)->palette();
-    pal.setColor(QPalette::WindowText, fromColorRef(color));
+    pal.setColor(QPalette::WindowText, ToQColor(color));
     colorLabel(which)->setPalette(pal);
 }
 

@@ -1,25 +1,17 @@
 #include "site/ProjectSettings.h"
 
+#include "platform/ColorRef.h"
 #include "platform/Prompter.h"
 #include "model/ConfigFile.h"
 #include "model/Prodata.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace velanu {
 
 namespace {
 
 const std::string RootPrefix = projectkeys::RootPrefix;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 std::string withoutTrailingSlash(std::string path)
 {
@@ -40,22 +32,12 @@ std::optional<uint32_t> ParseColor(const std::string& style, const std::string& 
     if (at == std::string::npos) return std::nullopt;
     size_t digits = at + lead.size();
     if (style.size() < digits + 6) return std::nullopt;
-    uint32_t rgb = 0;
-    for (size_t i = 0; i < 6; ++i) {
-        int v = hexValue(style[digits + i]);
-        if (v < 0) return std::nullopt;
-        rgb = rgb << 4 | uint32_t(v);
-    }
-    // RRGGBB to the colour value's 0x00BBGGRR.
-    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return ColorOfHtmlHex(std::string_view(style).substr(digits, 6));
 }
 
 std::string ColorAttribute(const std::string& name, uint32_t color)
 {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02X%02X%02X", unsigned(color & 0xFF),
-                  unsigned((color >> 8) & 0xFF), unsigned((color >> 16) & 0xFF));
-    return name + "=\"#" + digits + "\" ";
+    return name + "=\"#" + HtmlHexOf(color) + "\" ";
 }
 
 TStyleColors ParseBodyStyle(const std::string& style)

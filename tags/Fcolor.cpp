@@ -1,10 +1,10 @@
 #include "tags/Fcolor.h"
 
 #include "model/Prodata.h"
+#include "platform/ColorRef.h"
 #include "tags/CaseText.h"
 
 #include <array>
-#include <cstdio>
 
 namespace velanu {
 
@@ -14,28 +14,6 @@ bool IsNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            c == '-' || c == '_' || c == ':' || c == '.';
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<uint32_t> ParseHex(const std::string& text, size_t pos, size_t count)
-{
-    if (pos + count > text.size())
-        return std::nullopt;
-    uint32_t v = 0;
-    for (size_t i = pos; i < pos + count; ++i) {
-        const int d = HexDigit(text[i]);
-        if (d < 0)
-            return std::nullopt;
-        v = v * 16 + static_cast<uint32_t>(d);
-    }
-    return v;
 }
 
 // Where key (lower case, ending in `="`) stands as a whole attribute name in
@@ -50,8 +28,8 @@ size_t FindAttribute(const std::string& lower, const std::string& key, size_t fr
 
 bool WellFormedColor(const std::string& text, size_t pos)
 {
-    return pos + 8 <= text.size() && text[pos] == '#' && ParseHex(text, pos + 1, 6) &&
-           text[pos + 7] == '"';
+    return pos + 8 <= text.size() && text[pos] == '#' &&
+           ColorOfHtmlHex(std::string_view(text).substr(pos + 1, 6)) && text[pos + 7] == '"';
 }
 
 } // namespace
@@ -97,8 +75,7 @@ std::optional<uint32_t> AttributeColor(const std::string& attribute)
     const size_t q = attribute.find("=\"");
     if (q == std::string::npos || !WellFormedColor(attribute, q + 2))
         return std::nullopt;
-    const uint32_t rgb = *ParseHex(attribute, q + 3, 6);
-    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return ColorOfHtmlHex(std::string_view(attribute).substr(q + 3, 6));
 }
 
 std::string AttributeValue(const std::string& attribute)
@@ -112,24 +89,19 @@ std::string AttributeValue(const std::string& attribute)
 
 std::string HtmlColor(uint32_t color)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
-                  (color >> 16) & 0xFF);
-    return text;
+    return "#" + HtmlHexOf(color);
 }
 
 std::string FontColorText(uint32_t color)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06X", color & 0xFFFFFF);
-    return text;
+    return ValueHexOf(color);
 }
 
 uint32_t FontColorValue(const std::string& text)
 {
     if (text.size() != 6)
         return 0xFFFFFF;
-    return ParseHex(text, 0, 6).value_or(0xFFFFFF);
+    return HexNumber(text).value_or(0xFFFFFF);
 }
 
 std::string BackgroundAttribute(const std::string& link, uint8_t caseStyle)

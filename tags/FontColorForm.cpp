@@ -3,6 +3,7 @@
 
 #include "platform/Prompter.h"
 #include "platform/RegularFile.h"
+#include "platform/qt/QtColor.h"
 #include "model/Prodata.h"
 #include "tags/CaseText.h"
 #include "tags/FormText.h"
@@ -36,18 +37,6 @@ QPixmap ImageFile(const std::string& fileName)
     if (ReadRegularFile(fileName, bytes, MaxTileBytes + 1) == FileReadStatus::Ok && bytes.size() <= MaxTileBytes)
         image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()));
     return image;
-}
-
-QColor ToQColor(uint32_t c)
-{
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
-uint32_t FromQColor(const QColor& q)
-{
-    return static_cast<uint32_t>(q.red()) | (static_cast<uint32_t>(q.green()) << 8) |
-           (static_cast<uint32_t>(q.blue()) << 16);
 }
 
 QLabel* NewPreviewLabel(const char* name, const char* caption)
