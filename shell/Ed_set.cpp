@@ -122,30 +122,22 @@ TEditorSettingsForm::TEditorSettingsForm(TFrameForm& frame)
 
 void TEditorSettingsForm::OKBtnClick()
 {
-    TBasicTags& tags = *frame_.Tags;
-    tags.SetParagraphStyle(SinglePRadio->isChecked() ? 0 : ContainerPRadio->isChecked() ? 1 : 2);
-    tags.SetParagraphTags(OpenPEdit->text().toStdString(), ClosePEdit->text().toStdString());
-    tags.SetCaseStyle(UpperCaseRadio->isChecked() ? 0 : LowerCaseRadio->isChecked() ? 1 : 2);
-    frame_.Strong = StrongCheckBox->isChecked();
-    frame_.Emphasis = EmphasisCheckBox->isChecked();
-    frame_.FakeWWW = FakeWWWCheckBox->isChecked();
-    if (UndoSpin->value() < 1 || UndoSpin->value() > 1000) UndoSpin->setValue(10);
-    frame_.UndoLevel = UndoSpin->value();
-
     TEditorSettings s;
-    s.ParagraphStyle = tags.ParagraphStyle;
-    s.ParagraphOpen = tags.ParagraphOpen;
-    s.ParagraphClose = tags.ParagraphClose;
-    s.Strong = frame_.Strong;
-    s.Emphasis = frame_.Emphasis;
-    s.CaseStyle = tags.CaseStyle;
-    s.FakeWWW = frame_.FakeWWW;
-    s.UndoLevel = frame_.UndoLevel;
+    s.ParagraphStyle = SinglePRadio->isChecked() ? 0 : ContainerPRadio->isChecked() ? 1 : 2;
+    s.ParagraphOpen = OpenPEdit->text().toStdString();
+    s.ParagraphClose = ClosePEdit->text().toStdString();
+    s.CaseStyle = UpperCaseRadio->isChecked() ? 0 : LowerCaseRadio->isChecked() ? 1 : 2;
+    s.Strong = StrongCheckBox->isChecked();
+    s.Emphasis = EmphasisCheckBox->isChecked();
+    s.FakeWWW = FakeWWWCheckBox->isChecked();
+    if (UndoSpin->value() < 1 || UndoSpin->value() > 1000) UndoSpin->setValue(10);
+    s.UndoLevel = UndoSpin->value();
+    frame_.SetEditorSettings(s);
     IniFile ini = OpenConfigFile(frame_.IniFileName());
     ReportWrite(WriteEditorSettings(ini, s), ini.FileName());
 
     if (frame_.FakeWWW != oldFakeWWW_) frame_.RefreshPathPanel();
-    if (tags.CaseStyle != oldCaseStyle_) frame_.ApplyCaseStyle();
+    if (frame_.Tags->CaseStyle != oldCaseStyle_) frame_.ApplyCaseStyle();
     if (frame_.UndoLevel != oldUndoLevel_) frame_.ApplyUndoLevel();
     accept();
 }

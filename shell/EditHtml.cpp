@@ -61,16 +61,7 @@ TAssistantFrame assistantFrame(TFrameForm& frame)
     f.BodyTag = frame.BodyTag;
     f.SaveFirstMessage = frame.SaveFirstMessage;
     f.Project = frame.Project.get();
-    f.Test = [&frame](const std::string& fileName) {
-        TBrowserSettings b;
-        b.RunNetscape = frame.RunNetscape;
-        b.RunExplorer = frame.RunExplorer;
-        b.RunMosaic = frame.RunMosaic;
-        b.NetscapePath = frame.NetscapePath;
-        b.ExplorerPath = frame.ExplorerPath;
-        b.MosaicPath = frame.MosaicPath;
-        Test(b, fileName);
-    };
+    f.Test = [&frame](const std::string& fileName) { Test(frame.BrowserSettings(), fileName); };
     return f;
 }
 

@@ -582,14 +582,7 @@ void TFrameForm::FormCreate()
     ChildMaximized = fs.ChildMaximized;
     PaintBox1->setFixedWidth(std::max(0, fs.ColorBar));
 
-    const TEditorSettings es = ReadEditorSettings(ini);
-    Tags->SetCaseStyle(uint8_t(es.CaseStyle));
-    Tags->SetParagraphStyle(uint8_t(es.ParagraphStyle));
-    Tags->SetParagraphTags(es.ParagraphOpen, es.ParagraphClose);
-    Strong = es.Strong;
-    Emphasis = es.Emphasis;
-    FakeWWW = es.FakeWWW;
-    UndoLevel = es.UndoLevel;
+    SetEditorSettings(ReadEditorSettings(ini));
 
     const TUserButtons ub = ReadUserButtons(ini);
     for (int n = 1; n <= 4; ++n) {
@@ -609,13 +602,7 @@ void TFrameForm::FormCreate()
         FillProjectsPopup();
     }
 
-    const TBrowserSettings bs = ReadBrowserSettings(ini);
-    RunNetscape = bs.RunNetscape;
-    RunExplorer = bs.RunExplorer;
-    RunMosaic = bs.RunMosaic;
-    NetscapePath = bs.NetscapePath;
-    ExplorerPath = bs.ExplorerPath;
-    MosaicPath = bs.MosaicPath;
+    SetBrowserSettings(ReadBrowserSettings(ini));
 
     ReopenPending = true;
 }
@@ -1022,6 +1009,17 @@ void TFrameForm::Editor1Click()
     settings.exec();
 }
 
+void TFrameForm::SetEditorSettings(const TEditorSettings& s)
+{
+    Tags->SetCaseStyle(uint8_t(s.CaseStyle));
+    Tags->SetParagraphStyle(uint8_t(s.ParagraphStyle));
+    Tags->SetParagraphTags(s.ParagraphOpen, s.ParagraphClose);
+    Strong = s.Strong;
+    Emphasis = s.Emphasis;
+    FakeWWW = s.FakeWWW;
+    UndoLevel = s.UndoLevel;
+}
+
 void TFrameForm::About1Click()
 {
     TAboutForm about(this);
@@ -1046,6 +1044,16 @@ TBrowserSettings TFrameForm::BrowserSettings() const
     b.ExplorerPath = ExplorerPath;
     b.MosaicPath = MosaicPath;
     return b;
+}
+
+void TFrameForm::SetBrowserSettings(const TBrowserSettings& b)
+{
+    RunNetscape = b.RunNetscape;
+    RunExplorer = b.RunExplorer;
+    RunMosaic = b.RunMosaic;
+    NetscapePath = b.NetscapePath;
+    ExplorerPath = b.ExplorerPath;
+    MosaicPath = b.MosaicPath;
 }
 
 void TFrameForm::Test(QObject*, const std::string& fileName)
@@ -1085,14 +1093,7 @@ void TFrameForm::Index1Click()
 void TFrameForm::Browsers1Click()
 {
     TBrowserForm browsers(BrowserSettings(), IniFileName(), this);
-    browsers.OnSave = [this](TBrowserForm&, const TBrowserSettings& b) {
-        RunNetscape = b.RunNetscape;
-        RunExplorer = b.RunExplorer;
-        RunMosaic = b.RunMosaic;
-        NetscapePath = b.NetscapePath;
-        ExplorerPath = b.ExplorerPath;
-        MosaicPath = b.MosaicPath;
-    };
+    browsers.OnSave = [this](TBrowserForm&, const TBrowserSettings& b) { SetBrowserSettings(b); };
     browsers.exec();
 }
 

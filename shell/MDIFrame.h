@@ -34,6 +34,7 @@ class TBasicTags;
 class TFastReplacer;
 class TRootDir;
 struct TBrowserSettings;
+struct TEditorSettings;
 
 // The frame holds the search state between commands (SearchText,
 // ReplaceText, SearchScope and the rest of TSearchState): the dialogs write
@@ -181,6 +182,9 @@ public:
     // Shows a file or an "http://" address in the enabled browsers.
     void Test(QObject* sender, const std::string& fileName);
     TBrowserSettings BrowserSettings() const;
+    void SetBrowserSettings(const TBrowserSettings& browsers);
+    // The Editor section's settings into the tag generator and the frame.
+    void SetEditorSettings(const TEditorSettings& settings);
     void Test1Click();
     void Index1Click();
     void Browsers1Click();
