@@ -1,6 +1,7 @@
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/ContentFit.h"
 
+#include "platform/qt/QtColor.h"
 #include "platform/qt/Str_dlg.h"
 
 #include <QApplication>
@@ -282,28 +283,19 @@ std::optional<std::string> QtPrompter::ChooseFolder(const std::string& caption,
     return toPath(dlg.selectedFiles().front());
 }
 
-namespace {
-// Windows colour values are 0x00BBGGRR.
-QColor fromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-uint32_t toColorRef(const QColor& c)
-{
-    return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
-}
-} // namespace
-
 std::optional<ColorDialogResult> QtPrompter::ChooseColor(const ColorDialogRequest& request)
 {
     const int customSlots = QColorDialog::customCount();
     for (int i = 0; i < customSlots; ++i)
         QColorDialog::setCustomColor(
-            i, i < int(request.customColors.size()) ? fromColorRef(request.customColors[size_t(i)])
+            i, i < int(request.customColors.size()) ? ToQColor(request.customColors[size_t(i)])
                                                      : QColor(Qt::white));
-    QColorDialog dlg(fromColorRef(request.color), parentWidget());
+    QColorDialog dlg(ToQColor(request.color), parentWidget());
     dlg.setObjectName("ChooseColor");
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     ColorDialogResult out;
-    out.color = toColorRef(dlg.selectedColor());
-    for (int i = 0; i < customSlots; ++i) out.customColors.push_back(toColorRef(QColorDialog::customColor(i)));
+    out.color = FromQColor(dlg.selectedColor());
+    for (int i = 0; i < customSlots; ++i) out.customColors.push_back(FromQColor(QColorDialog::customColor(i)));
     return out;
 }
 
