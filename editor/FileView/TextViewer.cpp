@@ -390,6 +390,10 @@ void TTextViewer::GetLineInfo(int32_t Line, int32_t& Width, int32_t& Length, int
     return;
   }
   LoadLine(Line, Width, Length);
+  // The caret's line may be one the formatter has not measured yet (a line
+  // an edit just made, or one far ahead of the count): the horizontal range
+  // takes it in before the caret is placed on it.
+  WidenTo(Width);
   Page = LinePage;
   Section = CursorSection + 1;
   const int32_t count = static_cast<int32_t>(HardBreaks.size());
