@@ -567,17 +567,41 @@ void TTextViewer::ResyncCaret(int32_t Offset) {
   if (!Buffer)
     return;
   KeepCaretRow = true;
+  // A column block is a rectangle on the screen: its corners' offsets lie
+  // at most at their lines' ends, so its bounds, a corner's column past its
+  // line's end and the caret's x there are kept, not taken again from those
+  // offsets.
+  const bool column = SelMode == selColumn;
+  const int32_t left = ColumnLeft, right = ColumnRight;
+  const int32_t caretX = HorzOffset + CaretX, caretCol = CaretCol;
+  auto corner = [&](int32_t At, TPoint Old) {
+    TPoint p;
+    PosFromOffset(At, p);
+    if (column && Old.X > p.X) {
+      int32_t w, n;
+      LoadLine(p.Y, w, n);
+      if (p.X >= n)
+        p.X = Old.X;
+    }
+    return p;
+  };
   try {
     if (SelMode != selNone) {
-      TPoint a, b;
-      const int32_t s = SelStartOffset, e = SelEndOffset;
-      PosFromOffset(s, a);
-      PosFromOffset(e, b);
+      const TPoint a = corner(SelStartOffset, SelStart);
+      const TPoint b = corner(SelEndOffset, SelEnd);
       const TSelModes mode = SelMode;
       SelMode = selNone; // the points are new: both offsets are taken again
       SetSelection(a, b, mode);
+      if (column) {
+        ColumnLeft = left;
+        ColumnRight = right;
+      }
     }
     GotoOffset(Offset, false);
+    if (column && CaretCol == caretCol && caretX > HorzOffset + CaretX) {
+      ScrollToX(caretX, false);
+      UpdateCaretPos();
+    }
   } catch (...) {
     KeepCaretRow = false;
     throw;

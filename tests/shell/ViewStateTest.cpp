@@ -1,5 +1,6 @@
-// The view's caret and drawing through the real frame: the first edit of a
-// freshly opened file puts the caret where the text says it is.
+// The view's caret, selection and drawing through the real frame: the first
+// edit of a freshly opened file puts the caret where the text says it is, and
+// going to another window and back changes nothing of them.
 #include "ShellFixture.h"
 
 #include "editor/HtmlView/HTMLEditor.h"
@@ -8,6 +9,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -87,6 +90,107 @@ TEST_F(ViewStateTest, FirstTagInAFreshlyOpenedFileLeavesTheCaretInsideIt)
         EXPECT_EQ(frame_->LineCounter->text().toStdString(), k.status);
         expectCaretDrawnAtItsOffset(c);
         frame_.reset();
+    }
+}
+
+// The state of a view that going to another window and back must keep.
+struct TViewState {
+    TPoint selStart, selEnd;
+    TSelModes mode;
+    int32_t selStartOffset, selEndOffset, columnLeft, columnRight;
+    int32_t caretLine, caretCol, caretX, caretOffset;
+    bool operator==(const TViewState&) const = default;
+};
+
+void PrintTo(const TViewState& s, std::ostream* os)
+{
+    *os << "selection " << s.selStart.X << "," << s.selStart.Y << " to " << s.selEnd.X << "," << s.selEnd.Y
+        << " mode " << int(s.mode) << " offsets " << s.selStartOffset << "-" << s.selEndOffset << " x "
+        << s.columnLeft << "-" << s.columnRight << "; caret line " << s.caretLine << " col " << s.caretCol
+        << " x " << s.caretX << " offset " << s.caretOffset;
+}
+
+TViewState stateOf(THTMLEditor& e)
+{
+    return {e.SelStart,       e.SelEnd,   e.SelMode, e.SelStartOffset, e.SelEndOffset,   e.ColumnLeft,
+            e.ColumnRight,    e.CaretLine, e.CaretCol, e.CaretX,       e.GetCaretOffset()};
+}
+
+TEST_F(ViewStateTest, GoingToAnotherWindowAndBackKeepsAColumnBlockAndWhereTypingGoes)
+{
+    struct Case {
+        const char* text;
+        TPoint from, to; // columns and lines of the drag
+        bool wordWrap;
+        const char* keys;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"AAAA\r\nBBBB\r\nC\r\nDDDD", {0, 0}, {3, 2}, false, "", "A\r\nB\r\n\r\nDDDD"},
+        {"AAAA\r\nBBBB\r\nC\r\nDDDD", {0, 0}, {3, 2}, true, "", "A\r\nB\r\n\r\nDDDD"},
+        {"AAAA\r\nBBBB\r\nCCCC\r\n\r\nDD", {0, 0}, {2, 3}, false, "Q", nullptr},
+        {"AAAA\r\nBBBB\r\nCCCC\r\n\r\nDD", {0, 0}, {2, 3}, true, "Q", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.text) + (k.wordWrap ? " wrapped" : " unwrapped"));
+        std::string typedWithoutSwitch;
+        for (bool switchWindows : {false, true}) {
+            SCOPED_TRACE(switchWindows ? "after a switch" : "without a switch");
+            startWith(k.wordWrap);
+            openFile("site/other.htm", "other");
+            TEditForm* c = openFile("site/col.htm", k.text);
+            THTMLEditor& e = *c->Editor;
+            // Maximised, as windows are most often: going to another window
+            // gives this one its normal size for the while.
+            c->parentWidget()->showMaximized();
+            settle();
+            idle();
+            // Alt+Shift+drag from one column's left edge to another's, both
+            // measured on the first line, which is long enough for both.
+            QWidget* vp = e.viewport();
+            auto at = [&](TPoint p) {
+                return QPoint(e.LeftMargin - e.HorzOffset + e.GetBuffer()->TextWidth(0, p.X) + 1,
+                              (p.Y - e.TopLine) * e.LineHeight + e.LineHeight / 2);
+            };
+            const Qt::KeyboardModifiers held = Qt::AltModifier | Qt::ShiftModifier;
+            QTest::mousePress(vp, Qt::LeftButton, held, at(k.from));
+            QMouseEvent move(QEvent::MouseMove, at(k.to), vp->mapToGlobal(at(k.to)), Qt::NoButton,
+                             Qt::LeftButton, held);
+            QApplication::sendEvent(vp, &move);
+            QTest::mouseRelease(vp, Qt::LeftButton, held, at(k.to));
+            idle();
+            ASSERT_EQ(e.SelMode, selColumn);
+            ASSERT_EQ(e.SelStart, k.from);
+            ASSERT_EQ(e.SelEnd.Y, k.to.Y);
+            const TViewState before = stateOf(e);
+            const std::string status = frame_->LineCounter->text().toStdString();
+
+            if (switchWindows) {
+                QTabBar& tabs = *frame_->TabSet;
+                QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(0).center());
+                settle();
+                idle();
+                ASSERT_NE(frame_->ActiveChild(), c);
+                QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(1).center());
+                settle();
+                idle();
+                ASSERT_EQ(frame_->ActiveChild(), c);
+                ASSERT_TRUE(e.hasFocus());
+                EXPECT_EQ(stateOf(e), before);
+                EXPECT_EQ(frame_->LineCounter->text().toStdString(), status);
+            }
+            if (*k.keys)
+                QTest::keyClicks(&e, k.keys);
+            else
+                QTest::keyClick(&e, Qt::Key_Delete);
+            idle();
+            if (k.result) EXPECT_EQ(textOf(c), k.result);
+            if (!switchWindows)
+                typedWithoutSwitch = textOf(c);
+            else
+                EXPECT_EQ(textOf(c), typedWithoutSwitch) << "the keys went elsewhere after the switch";
+            frame_.reset();
+        }
     }
 }
 
