@@ -258,7 +258,17 @@ std::vector<TThesaurusMeaning> ThesaurusLookup(const std::string& dataFile, cons
         std::vector<std::string> parts = split(line);
         TThesaurusMeaning m;
         m.PartOfSpeech = text.FromData(parts.front());
-        for (auto it = parts.begin() + 1; it != parts.end(); ++it) m.Synonyms.push_back(text.FromData(*it));
+        for (auto it = parts.begin() + 1; it != parts.end(); ++it) {
+            // "luminous (similar term)": the word, then the data's note on it.
+            std::string synonym = text.FromData(*it), note;
+            const size_t open = synonym.rfind(" (");
+            if (open != std::string::npos && open > 0 && synonym.back() == ')') {
+                note = synonym.substr(open + 1);
+                synonym.resize(open);
+            }
+            m.Synonyms.push_back(std::move(synonym));
+            m.Notes.push_back(std::move(note));
+        }
         meanings.push_back(std::move(m));
     }
     return meanings;

@@ -12,7 +12,10 @@ namespace velanu {
 
 struct TThesaurusMeaning {
     std::string PartOfSpeech;          // "(noun)"; may be empty
-    std::vector<std::string> Synonyms;
+    std::vector<std::string> Synonyms; // the words alone
+    // Beside each synonym, the note the data gives it ("(similar term)",
+    // "(antonym)"), empty where it gives none.
+    std::vector<std::string> Notes;
 };
 
 // The meanings of word. Word and meanings are in the editor's code page

@@ -55,15 +55,23 @@ ShowModalWordWeb(char* word, char* answer, uint16_t, uintptr_t)
             note->setText("No thesaurus data is installed (mythes-en-us).");
             return;
         }
+        // Each entry shows the data's note and part of speech; what it
+        // hands back is the word alone.
         for (const auto& m : velanu::ThesaurusLookup(data, typed(edit->text())))
-            for (const std::string& s : m.Synonyms)
-                list->addItem(shown(s) + (m.PartOfSpeech.empty() ? QString() : "  " + shown(m.PartOfSpeech)));
+            for (size_t i = 0; i < m.Synonyms.size(); ++i) {
+                QString text = shown(m.Synonyms[i]);
+                if (!m.Notes[i].empty()) text += " " + shown(m.Notes[i]);
+                if (!m.PartOfSpeech.empty()) text += "  " + shown(m.PartOfSpeech);
+                auto* item = new QListWidgetItem(text, list);
+                item->setData(Qt::UserRole, shown(m.Synonyms[i]));
+            }
         note->setText(list->count() ? QString() : "No synonyms found.");
     };
     QObject::connect(edit, &QLineEdit::returnPressed, &dialog, fill);
-    QObject::connect(list, &QListWidget::currentTextChanged, &dialog, [&](const QString& t) {
+    QObject::connect(list, &QListWidget::currentItemChanged, &dialog, [&](QListWidgetItem* item) {
+        if (!item) return;
         edit->blockSignals(true);
-        edit->setText(t.section("  (", 0, 0));
+        edit->setText(item->data(Qt::UserRole).toString());
         edit->blockSignals(false);
     });
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);

@@ -37,8 +37,11 @@ TEST(Thesaurus, FindsTheEntryAndOnlyIt)
     const auto m = ThesaurusLookup(kLatin1, "Bright");
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].PartOfSpeech, "(adj)");
-    EXPECT_EQ(m[0].Synonyms, (std::vector<std::string>{"brilliant", "shining", "vivid"}));
+    // The words alone; the data's notes on them beside them.
+    EXPECT_EQ(m[0].Synonyms, (std::vector<std::string>{"brilliant", "shining", "vivid", "dull"}));
+    EXPECT_EQ(m[0].Notes, (std::vector<std::string>{"(similar term)", "", "", "(antonym)"}));
     EXPECT_EQ(m[1].Synonyms, (std::vector<std::string>{"smart", "clever"}));
+    EXPECT_EQ(m[1].Notes, (std::vector<std::string>{"", ""}));
     // The meanings of one entry are not taken for the next: no prefix matches.
     EXPECT_EQ(firstSynonyms(kLatin1, "brig"), std::vector<std::string>{"ship"});
     EXPECT_TRUE(ThesaurusLookup(kLatin1, "brightens").empty());
@@ -64,7 +67,7 @@ TEST(Thesaurus, TheIndexFindsTheEntry)
     EXPECT_TRUE(ThesaurusLookup(copy, "bright").empty());
     // An index that points at the wrong entry finds nothing rather than
     // another word's meanings.
-    std::ofstream(ThesaurusIndex(copy), std::ios::binary) << "ISO8859-1\n1\nbright|68\n";
+    std::ofstream(ThesaurusIndex(copy), std::ios::binary) << "ISO8859-1\n1\nbright|98\n";
     EXPECT_TRUE(ThesaurusLookup(copy, "bright").empty());
     std::filesystem::remove_all(dir);
     EXPECT_EQ(ThesaurusIndex("/a/th_x.dat"), "/a/th_x.idx");
@@ -97,7 +100,12 @@ TEST(Thesaurus, LooksWordsUpInTheInstalledData)
     ASSERT_FALSE(bright.empty());
     EXPECT_EQ(bright.front().PartOfSpeech, "(adj)");
     const std::vector<std::string>& first = bright.front().Synonyms;
-    EXPECT_NE(std::find(first.begin(), first.end(), "luminous (similar term)"), first.end());
+    const auto luminous = std::find(first.begin(), first.end(), "luminous");
+    ASSERT_NE(luminous, first.end());
+    EXPECT_EQ(bright.front().Notes[size_t(luminous - first.begin())], "(similar term)");
+    // No word of the entry keeps a note.
+    for (const TThesaurusMeaning& m : bright)
+        for (const std::string& w : m.Synonyms) EXPECT_EQ(w.find('('), std::string::npos) << w;
     EXPECT_EQ(firstSynonyms(kInstalled, "cafe").front(), "coffeehouse");
     EXPECT_TRUE(ThesaurusLookup(kInstalled, "brightx").empty());
     // Keys across the whole index, its first and its last, are each found.

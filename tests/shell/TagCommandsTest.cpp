@@ -552,7 +552,9 @@ TEST_F(TagCommandsTest, ThesaurusLibraryOfTheProgramAnswersTheWordChosenInItsDia
     struct Case { const char* text; const char* pick; const char* typed; const char* expected; };
     const Case cases[] = {
         // The installed data's synonyms of the marked word, one picked.
-        {"bright", "luminous (similar term)  (adj)", nullptr, "luminous (similar term)"},
+        // The word alone goes in, not the data's note shown beside it.
+        {"bright", "luminous (similar term)  (adj)", nullptr, "luminous"},
+        {"bright", "brilliant  (adj)", nullptr, "brilliant"},
         // A word it does not know: the word typed in the dialog goes in.
         {"bright day", nullptr, "sunny day", "sunny day"},
     };

@@ -8,7 +8,14 @@
 #include "shell/MDIEdit.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
@@ -89,6 +96,61 @@ TEST_F(ViewStateTest, FirstTagInAFreshlyOpenedFileLeavesTheCaretInsideIt)
         EXPECT_EQ(textOf(c), k.text);
         EXPECT_EQ(frame_->LineCounter->text().toStdString(), k.status);
         expectCaretDrawnAtItsOffset(c);
+        frame_.reset();
+    }
+}
+
+TEST_F(ViewStateTest, ThesaurusAnswerIsShownAndTypingGoesOnAfterIt)
+{
+    const std::string saved = TEditForm::ThesaurusLibrary;
+    struct Restore {
+        std::string name;
+        ~Restore() { TEditForm::ThesaurusLibrary = name; }
+    } restore{saved};
+    TEditForm::ThesaurusLibrary = QCoreApplication::applicationDirPath().toStdString() + "/../../app/libwweb32.so";
+    for (bool wordWrap : {false, true}) {
+        SCOPED_TRACE(wordWrap ? "wrapped" : "unwrapped");
+        startWith(wordWrap);
+        TEditForm* c = openFile("site/t.htm", "x\r\n\r\nbright");
+        THTMLEditor& e = *c->Editor;
+        QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&e, Qt::Key_Home, Qt::ShiftModifier);
+        bool picked = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            auto* list = d->findChild<QListWidget*>();
+            const auto items = list->findItems("gleaming (similar term)  (adj)", Qt::MatchExactly);
+            if (items.isEmpty()) return d->reject();
+            list->setCurrentItem(items.front());
+            picked = true;
+            d->accept();
+        });
+        frame_->Thesaurus1->trigger();
+        settle();
+        ASSERT_TRUE(picked);
+        EXPECT_EQ(textOf(c), "x\r\n\r\ngleaming");
+        expectCaretDrawnAtItsOffset(c);
+
+        // What the window shows is what the view paints for its text now:
+        // the screen's pixels against a fresh painting, without the caret.
+        e.clearFocus();
+        settle();
+        const QRect area(e.viewport()->mapTo(frame_.get(), QPoint(0, 0)), e.viewport()->size());
+        const QImage shown = frame_->screen()->grabWindow(frame_->winId()).toImage().copy(area);
+        const QImage painted = e.viewport()->grab().toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), painted.convertToFormat(QImage::Format_RGB32))
+            << "the window still shows an old painting";
+
+        // Back to the frame, as a window manager does after a dialog.
+        frame_->activateWindow();
+        e.setFocus();
+        settle();
+        ASSERT_TRUE(e.hasFocus());
+        QTest::keyClicks(&e, "Z");
+        idle();
+        EXPECT_EQ(textOf(c), "x\r\n\r\ngleamingZ");
+        EXPECT_EQ(frame_->LineCounter->text().toStdString(), "Line 3 Char 9");
         frame_.reset();
     }
 }
