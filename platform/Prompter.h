@@ -84,6 +84,8 @@ struct FontChoice {
 //   OpenFile, SaveFile   open and save dialogs: the chosen paths, none when
 //                 cancelled.
 //   ChooseFolder, ChooseColor, ChooseFont   the choosers; none when cancelled.
+//                 ChooseFont opens on the font the name stands for on this
+//                 system, and a font left as it opened comes back as given.
 #define VELANU_PROMPTS(tail)                                                            \
     virtual TModalResult MessageDlg(const std::string& text, TMsgDlgType type,          \
                                     TMsgDlgButtons buttons) tail;                       \

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -301,13 +302,23 @@ std::optional<ColorDialogResult> QtPrompter::ChooseColor(const ColorDialogReques
 
 std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial)
 {
-    QFont font(fromUtf8(initial.name), initial.size > 0 ? initial.size : 10);
-    font.setBold(initial.bold);
-    font.setItalic(initial.italic);
+    QFont asked(fromUtf8(initial.name), initial.size > 0 ? initial.size : 10);
+    asked.setBold(initial.bold);
+    asked.setItalic(initial.italic);
+    // The dialog lists families, not the names fontconfig stands in for
+    // ("arial"): it opens on the font that is really shown for the name.
+    const QFontInfo shown(asked);
+    QFont font(shown.family(), asked.pointSize());
+    font.setBold(shown.bold());
+    font.setItalic(shown.italic());
     QFontDialog dlg(font, parentWidget());
     dlg.setObjectName("ChooseFont");
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     const QFont f = dlg.selectedFont();
+    // Left as it opened: the name and size asked for stay as they were.
+    if (f.family().compare(font.family(), Qt::CaseInsensitive) == 0 && f.pointSize() == font.pointSize() &&
+        f.bold() == font.bold() && f.italic() == font.italic())
+        return initial;
     FontChoice out;
     out.name = toUtf8(f.family());
     out.size = f.pointSize() > 0 ? f.pointSize() : initial.size;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,7 +271,7 @@ TEST(QtPrompter, FileAndFolderDialogs)
     EXPECT_TRUE(foldersOnly);
 }
 
-TEST(QtPrompter, ColourAndFontChoosers)
+TEST(QtPrompter, ColourChooser)
 {
     QtPrompter p;
     ColorDialogRequest req;
@@ -293,23 +294,58 @@ TEST(QtPrompter, ColourAndFontChoosers)
     EXPECT_EQ(colour->customColors[0], 0x000000FFu);
     EXPECT_EQ(colour->customColors[1], 0x00FF0000u);
 
-    FontChoice initial{"DejaVu Sans", 14, true, false};
-    QFont current;
-    whenShown([&](QWidget* w) {
-        auto* fd = qobject_cast<QFontDialog*>(w);
-        current = fd->currentFont();
-        static_cast<QDialog*>(fd)->accept();
-    });
-    auto font = p.ChooseFont(initial);
-    ASSERT_TRUE(font.has_value());
-    EXPECT_EQ(current.pointSize(), 14);
-    EXPECT_TRUE(current.bold());
-    EXPECT_EQ(font->size, 14);
-    EXPECT_TRUE(font->bold);
-    EXPECT_FALSE(font->italic);
-
     whenShown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(p.ChooseColor(req).has_value());
+}
+
+TEST(QtPrompter, FontChooserOpensOnTheFontShownAndGivesBackAnUnchangedOneAsItWasAsked)
+{
+    QtPrompter p;
+    struct Case {
+        FontChoice asked;
+        const char* shown; // the family the system draws for the name
+    };
+    // "arial" and "courier new" are fontconfig's names for the Liberation
+    // fonts; the dialog lists only the families themselves.
+    const Case cases[] = {
+        {{"arial", 10, false, false}, "Liberation Sans"},
+        {{"courier new", 12, false, true}, "Liberation Mono"},
+        {{"DejaVu Sans", 14, true, false}, "DejaVu Sans"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.asked.name);
+        ASSERT_EQ(QFontInfo(QFont(QString::fromStdString(k.asked.name))).family().toStdString(), k.shown)
+            << "the README's command installs the Liberation and DejaVu fonts";
+        QFont opened;
+        whenShown([&](QWidget* w) {
+            auto* fd = qobject_cast<QFontDialog*>(w);
+            opened = fd->currentFont();
+            static_cast<QDialog*>(fd)->accept();
+        });
+        const auto same = p.ChooseFont(k.asked);
+        ASSERT_TRUE(same.has_value());
+        EXPECT_EQ(opened.family().toStdString(), k.shown);
+        EXPECT_EQ(opened.pointSize(), k.asked.size);
+        EXPECT_EQ(opened.bold(), k.asked.bold);
+        EXPECT_EQ(opened.italic(), k.asked.italic);
+        // OK without a change: the name and size as they were asked.
+        EXPECT_EQ(same->name, k.asked.name);
+        EXPECT_EQ(same->size, k.asked.size);
+        EXPECT_EQ(same->bold, k.asked.bold);
+        EXPECT_EQ(same->italic, k.asked.italic);
+
+        // A real choice gives the family chosen.
+        whenShown([](QWidget* w) {
+            auto* fd = qobject_cast<QFontDialog*>(w);
+            fd->setCurrentFont(QFont("DejaVu Serif", 16));
+            static_cast<QDialog*>(fd)->accept();
+        });
+        const auto chosen = p.ChooseFont(k.asked);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->name, "DejaVu Serif");
+        EXPECT_EQ(chosen->size, 16);
+        EXPECT_FALSE(chosen->bold);
+    }
     whenShown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-    EXPECT_FALSE(p.ChooseFont(initial).has_value());
+    EXPECT_FALSE(p.ChooseFont({"arial", 10, false, false}).has_value());
 }
