@@ -261,6 +261,19 @@ void TTextViewer::PaintLines(int32_t Y, int32_t FirstLine, int32_t Count) {
           right = Buffer->TextWidth(LineOffset, LineOffset + Min(SelEnd.X, LineLen));
         }
       }
+      if (SelMode == selColumn) {
+        // Over the characters the block's commands take (ColumnText.h): a
+        // bound inside the line moves to the left edge of the character it
+        // cuts; past the line's end the block is its bounds.
+        auto edge = [&](int32_t X) {
+          int32_t q = LineOffset, w = X;
+          if (X < LinePixels)
+            Buffer->PosFromX(q, X, w);
+          return w;
+        };
+        left = edge(left);
+        right = edge(right);
+      }
       if (reaches && right > left) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.fillRect(QRect(left + x0, y, right - left, LineHeight), Qt::white);

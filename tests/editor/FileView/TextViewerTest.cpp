@@ -103,6 +103,32 @@ TEST_F(TextViewerTest, MiddleLinesOfAStreamSelectionInvertToTheirTextWidth) {
   EXPECT_FALSE(Dark(shot, 35, 33));
 }
 
+TEST_F(TextViewerTest, ColumnBlockIsDrawnOverTheCharactersItTakes) {
+  // Bounds cut characters, as a drag past a short line's end leaves them:
+  // the one cut by the left bound is in, the one cut by the right bound out.
+  Open("AAAA\nBBBB\nC\nDDDD");
+  View->SetSelection(TPoint{1, 0}, TPoint{1, 2}, selColumn);
+  View->ColumnLeft = 15;
+  View->ColumnRight = 25;
+  EXPECT_EQ(View->GetSelectionText(), "A\r\nB\r\n\r\n");
+  View->viewport()->repaint();
+  const QImage shot = Shot();
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    const int y = row * 16 + 1;
+    EXPECT_FALSE(Dark(shot, 5, y));
+    EXPECT_TRUE(Dark(shot, 11, y));   // the character cut by the left bound
+    EXPECT_TRUE(Dark(shot, 19, y));
+    EXPECT_FALSE(Dark(shot, 21, y));  // the one cut by the right bound
+  }
+  // Past the end of "C" nothing is taken: there the block is its bounds.
+  EXPECT_FALSE(Dark(shot, 11, 33));
+  EXPECT_TRUE(Dark(shot, 16, 33));
+  EXPECT_TRUE(Dark(shot, 24, 33));
+  EXPECT_FALSE(Dark(shot, 26, 33));
+  EXPECT_FALSE(Dark(shot, 16, 49));
+}
+
 TEST_F(TextViewerTest, LineEndMarksShowHardBreaksAndTheTextsEndOnly) {
   // What is drawn in the cell after a row's text: the painted pixels cut to
   // their bounding box (empty when nothing is drawn), so that a mark can be
