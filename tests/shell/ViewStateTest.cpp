@@ -1,6 +1,7 @@
 // The view's caret, selection and drawing through the real frame: the first
-// edit of a freshly opened file puts the caret where the text says it is, and
-// going to another window and back changes nothing of them.
+// edit of a freshly opened file, a tag or the thesaurus' answer, puts the
+// caret where the text says it is and shows the new text; going to another
+// window and back changes nothing of them.
 #include "ShellFixture.h"
 
 #include "editor/HtmlView/HTMLEditor.h"
@@ -12,13 +13,12 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
-#include <QTimer>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace velanu::test {
@@ -184,18 +184,18 @@ TEST_F(ViewStateTest, GoingToAnotherWindowAndBackKeepsAColumnBlockAndWhereTyping
         const char* text;
         TPoint from, to; // columns and lines of the drag
         bool wordWrap;
-        const char* keys;
+        const char* keys; // typed after the drag; none presses Delete
         const char* result;
     };
     const Case cases[] = {
         {"AAAA\r\nBBBB\r\nC\r\nDDDD", {0, 0}, {3, 2}, false, "", "A\r\nB\r\n\r\nDDDD"},
         {"AAAA\r\nBBBB\r\nC\r\nDDDD", {0, 0}, {3, 2}, true, "", "A\r\nB\r\n\r\nDDDD"},
-        {"AAAA\r\nBBBB\r\nCCCC\r\n\r\nDD", {0, 0}, {2, 3}, false, "Q", nullptr},
-        {"AAAA\r\nBBBB\r\nCCCC\r\n\r\nDD", {0, 0}, {2, 3}, true, "Q", nullptr},
+        // Ending on an empty line: typing replaces the block at its corner.
+        {"AAAA\r\nBBBB\r\nCCCC\r\n\r\nDD", {0, 0}, {2, 3}, false, "Q", "QAA\r\nBB\r\nCC\r\n\r\nDD"},
+        {"AAAA\r\nBBBB\r\nCCCC\r\n\r\nDD", {0, 0}, {2, 3}, true, "Q", "QAA\r\nBB\r\nCC\r\n\r\nDD"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.text) + (k.wordWrap ? " wrapped" : " unwrapped"));
-        std::string typedWithoutSwitch;
         for (bool switchWindows : {false, true}) {
             SCOPED_TRACE(switchWindows ? "after a switch" : "without a switch");
             startWith(k.wordWrap);
@@ -246,11 +246,7 @@ TEST_F(ViewStateTest, GoingToAnotherWindowAndBackKeepsAColumnBlockAndWhereTyping
             else
                 QTest::keyClick(&e, Qt::Key_Delete);
             idle();
-            if (k.result) EXPECT_EQ(textOf(c), k.result);
-            if (!switchWindows)
-                typedWithoutSwitch = textOf(c);
-            else
-                EXPECT_EQ(textOf(c), typedWithoutSwitch) << "the keys went elsewhere after the switch";
+            EXPECT_EQ(textOf(c), k.result);
             frame_.reset();
         }
     }
