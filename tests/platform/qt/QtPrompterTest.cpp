@@ -50,6 +50,15 @@ QPushButton* button(QWidget* dlg, const QString& caption)
     return nullptr;
 }
 
+// QFileDialog::selectFile leaves the name field alone while it has the
+// focus, and whether the window is active yet when the dialog is first seen
+// depends on timing: take the focus away so the name always lands.
+void chooseName(QFileDialog* fd, const QString& name)
+{
+    if (QWidget* f = fd->focusWidget()) f->clearFocus();
+    fd->selectFile(name);
+}
+
 QStringList captions(QWidget* dlg)
 {
     QStringList out;
@@ -226,7 +235,7 @@ TEST(QtPrompter, FileAndFolderDialogs)
         filter = fd->selectedNameFilter();
         shownDir = fd->directory().absolutePath();
         multi = fd->fileMode() == QFileDialog::ExistingFiles;
-        fd->selectFile("a.htm");
+        chooseName(fd, "a.htm");
         static_cast<QDialog*>(fd)->accept();
     });
     auto chosen = p.OpenFile(open);
@@ -246,7 +255,7 @@ TEST(QtPrompter, FileAndFolderDialogs)
     whenShown([&](QWidget* w) {
         auto* fd = qobject_cast<QFileDialog*>(w);
         confirms = !fd->testOption(QFileDialog::DontConfirmOverwrite);
-        fd->selectFile("new");
+        chooseName(fd, "new");
         static_cast<QDialog*>(fd)->accept();
     });
     auto saved = p.SaveFile(save);
