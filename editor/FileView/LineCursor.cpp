@@ -259,27 +259,28 @@ void TLineCursor::FormatLines() {
     CountPage();
     FormatBreakKind = lbkHard;
   }
-  // The pass's lines are measured at once: the one at FormatOffset and the
-  // PassLines after it. Past the end of the text a line is empty and stays
-  // where it is, as NextLine leaves it.
-  TLinesBuffer::TLineStep steps[PassLines + 1];
-  const bool mouseBusy = ViewMouseBusy();
-  const int32_t measured =
-      Buffer->NextLines(FormatOffset, steps, mouseBusy ? 1 : PassLines + 1, ViewWidestLine());
-  auto line = [&](int32_t k, int32_t& Next, int32_t& Len) {
-    if (k < measured) {
-      Next = steps[k].Next;
-      Len = steps[k].Count;
-      if (steps[k].Width > 0)
-        WidenTo(steps[k].Width);
-    } else {
-      Next = FormatOffset;
+  // Lines that cannot be wider than the widest met so far need no width.
+  int32_t widest = ViewWidestLine();
+  // Measures the line at From; true when it is a form feed. Past the end of
+  // the text a line is empty and stays where it is, as NextLine leaves it.
+  auto measure = [&](int32_t From, int32_t& Next, int32_t& Len) {
+    TLinesBuffer::TLineStep step;
+    if (Buffer->NextLines(From, &step, 1, widest) < 1) {
+      Next = From;
       Len = 0;
+      return false;
     }
+    Next = Max(step.Next, From);
+    Len = step.Count;
+    if (step.Width > 0) {
+      WidenTo(step.Width);
+      widest = Max(widest, step.Width);
+    }
+    return step.PageBreak;
   };
   int32_t next = 0, len = 0;
-  line(0, next, len);
-  if (mouseBusy)
+  measure(FormatOffset, next, len);
+  if (ViewMouseBusy())
     return;
 
   // The next line that starts a page by count, so that no line needs a
@@ -326,11 +327,32 @@ void TLineCursor::FormatLines() {
     }
     if (atEnd || counted >= PassLines)
       break;
-    ++counted;
 
-    const bool pageBreak = counted < measured && steps[counted].PageBreak;
+    // The lines after this one that start no page and hold none of the
+    // offsets watched above are passed in one go: only their widths count.
+    const int32_t quiet = Min(PassLines, counted + (nextSoft - FormatLine)) - counted - 1;
+    if (quiet > 0) {
+      int32_t watch = size;
+      for (const int32_t x : {ResyncOffset, LineOffset, SelStartOffset, SelEndOffset})
+        if (x >= next)
+          watch = Min(watch, x);
+      if (LineNosUnknown) {
+        const int32_t known = Max(Max(LineOffset, ResyncOffset), SelEndOffset);
+        watch = known <= next ? next : Min(watch, known);
+      }
+      int32_t w = widest;
+      const int32_t passed = Buffer->PassLines(next, quiet, watch, w);
+      if (w > widest) {
+        WidenTo(w);
+        widest = w;
+      }
+      FormatLine += passed;
+      counted += passed;
+    }
+    ++counted;
     FormatOffset = next;
     ++FormatLine;
+    const bool pageBreak = measure(FormatOffset, next, len);
     if (pageBreak) {
       HardBreaks.push_back(FormatLine);
       CountPage();
@@ -343,8 +365,6 @@ void TLineCursor::FormatLines() {
     } else {
       FormatBreakKind = lbkNone;
     }
-    line(counted, next, len);
-    next = Max(next, FormatOffset);
   }
 }
 

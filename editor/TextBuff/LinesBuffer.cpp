@@ -4,12 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include "editor/TextBuff/ScanKernels.h"
 
 namespace velanu {
 
@@ -23,151 +18,74 @@ int32_t Clamp32(int64_t v) {
 
 constexpr int64_t NoLimit = std::numeric_limits<int64_t>::max();
 
-// Finds the bytes of a run that are not printable ASCII (line ends, TAB,
-// FF, CR, 8-bit characters) through a bit mask per 64 bytes, built when the
-// search first reaches them, so a line costs a few bit operations.
-class TOddBytes {
+// The line ends of a run, a chunk of up to 512 bytes at a time: the LF
+// offsets in order, and the odd bytes that need more than the line-end
+// scan (control characters other than LF and the CR of a CR LF, DEL and
+// 8-bit characters), through a bit mask per 64 bytes. Listing the line
+// ends of a chunk in one go spares a line the unpredictable branches of
+// searching for its own end.
+class TLineEnds {
 public:
-  TOddBytes(const unsigned char* Run, int32_t Size) : FRun(Run), FSize(Size) {}
-  // The first such byte at or after At, or Size.
-  int32_t From(int32_t At) {
-    for (;;) {
-      const int32_t block = At >> 6;
-      if (block != FBlock)
-        Load(block);
-      const uint64_t m = FMask >> (At & 63);
-      if (m)
-        return At + __builtin_ctzll(m);
-      At = (block + 1) << 6;
-      if (At >= FSize)
-        return FSize;
+  static constexpr int32_t Blocks = 8;
+  static constexpr int32_t MaxEnds = Blocks * 64;
+
+  TLineEnds(const unsigned char* Run, int32_t Size) : FRun(Run), FSize(Size) {}
+
+  // Loads the chunk of up to Want blocks that begins with the block holding
+  // At (below Size); the result is the number of line ends at or after At
+  // in it. Not inlined, so that the scans over the line ends keep their
+  // state in registers.
+  __attribute__((noinline)) int32_t Load(int32_t At, int32_t Want = Blocks) {
+    FStart = At & ~63;
+    const int32_t left = FSize - FStart;
+    FBlocks = std::min({Want, Blocks, (left + 63) >> 6});
+    FLimit = std::min(FSize, FStart + (FBlocks << 6));
+    const int32_t whole = std::min(FBlocks, left >> 6);
+    const int32_t skip = At & 63;
+    int32_t count = 0;
+    if (whole > 0) {
+      const int32_t after = FStart + (whole << 6);
+      count = scan::LineEnds(FRun + FStart, whole, after < FSize ? FRun[after] : -1, skip, FStart,
+                             FOdd, FEnds);
     }
+    if (whole < FBlocks) {
+      // The run's last bytes, short of a block, padded with NULs (odd bytes
+      // that are masked off again).
+      const int32_t r = left & 63;
+      unsigned char last[64] = {};
+      std::memcpy(last, FRun + FStart + (whole << 6), static_cast<size_t>(r));
+      count += scan::LineEnds(last, 1, -1, whole == 0 ? skip : 0, FStart + (whole << 6),
+                              FOdd + whole, FEnds + count);
+      FOdd[whole] &= ~(~uint64_t(0) << r);
+    }
+    return count;
+  }
+  const int32_t* Ends() const { return FEnds; }
+  // One past the chunk's last byte.
+  int32_t Limit() const { return FLimit; }
+  // The first odd byte at or after From in the chunk, or Limit.
+  int32_t FirstOdd(int32_t From) const {
+    if (From >= FLimit)
+      return FLimit;
+    int32_t k = (From - FStart) >> 6;
+    uint64_t m = FOdd[k] >> (From & 63);
+    if (m)
+      return From + __builtin_ctzll(m);
+    while (++k < FBlocks)
+      if (FOdd[k])
+        return FStart + (k << 6) + __builtin_ctzll(FOdd[k]);
+    return FLimit;
   }
 
 private:
-  static bool Odd(unsigned char C) { return C < 0x20 || C >= 0x7F; }
-  void Load(int32_t Block) {
-    FBlock = Block;
-    const int32_t first = Block << 6;
-    const unsigned char* p = FRun + first;
-    if (FSize - first < 64) {
-      FMask = 0;
-      for (int32_t i = 0; i < FSize - first; ++i)
-        FMask |= uint64_t(Odd(p[i])) << i;
-      return;
-    }
-#if defined(__SSE2__)
-    const __m128i below = _mm_set1_epi8(0x1F), above = _mm_set1_epi8(0x7F);
-    uint64_t m = 0;
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      // Signed bytes: the 8-bit characters are negative.
-      const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-      m |= uint64_t(~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu) << (16 * k);
-    }
-    FMask = m;
-#else
-    FMask = 0;
-    for (int i = 0; i < 64; ++i)
-      FMask |= uint64_t(Odd(p[i])) << i;
-#endif
-  }
-
   const unsigned char* FRun;
   int32_t FSize;
-  int32_t FBlock = -1;
-  uint64_t FMask = 0;
+  int32_t FStart = 0;
+  int32_t FBlocks = 0;
+  int32_t FLimit = 0;
+  uint64_t FOdd[Blocks];
+  int32_t FEnds[MaxEnds + 4];
 };
-
-#if defined(__x86_64__) || defined(__i386__)
-// The sum of the byte widths Rows[c / 16 - 2][c % 16] of N printable ASCII
-// characters, sixteen at a time through byte shuffles.
-// Gives up with 0 as soon as what is left, at Widest each, cannot take the
-// sum past Floor.
-__attribute__((target("ssse3"))) int64_t AsciiWidthShuffled(const unsigned char* P, int32_t N,
-                                                             const uint8_t (&Rows)[6][16],
-                                                             int64_t Widest, int64_t Floor) {
-  const __m128i low = _mm_set1_epi8(0x0F);
-  __m128i rows[6];
-  for (int h = 0; h < 6; ++h)
-    rows[h] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[h]));
-  __m128i sum = _mm_setzero_si128();
-  int32_t i = 0;
-  for (; i + 16 <= N; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
-    const __m128i lo = _mm_and_si128(v, low);
-    const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
-    __m128i w = _mm_setzero_si128();
-    for (int h = 0; h < 6; ++h)
-      w = _mm_or_si128(w, _mm_and_si128(_mm_cmpeq_epi8(hi, _mm_set1_epi8(static_cast<char>(h + 2))),
-                                        _mm_shuffle_epi8(rows[h], lo)));
-    sum = _mm_add_epi64(sum, _mm_sad_epu8(w, _mm_setzero_si128()));
-    if ((i & 63) == 48) {
-      const int64_t x = _mm_cvtsi128_si64(sum) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum));
-      if (x + (N - i - 16) * Widest <= Floor)
-        return 0;
-    }
-  }
-  int64_t x = _mm_cvtsi128_si64(sum) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum));
-  for (; i < N; ++i)
-    x += Rows[P[i] / 16 - 2][P[i] % 16];
-  return x;
-}
-
-__attribute__((target("avx2"))) inline int64_t Total(__m256i Sum) {
-  const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(Sum), _mm256_extracti128_si256(Sum, 1));
-  return _mm_cvtsi128_si64(t) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(t, t));
-}
-
-// The widths of 32 printable ASCII characters, one byte each.
-__attribute__((target("avx2"))) inline __m256i ByteWidths(__m256i V, const __m256i (&Rows)[6]) {
-  const __m256i low = _mm256_set1_epi8(0x0F);
-  const __m256i lo = _mm256_and_si256(V, low);
-  const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(V, 4), low);
-  __m256i w = _mm256_setzero_si256();
-  for (int h = 0; h < 6; ++h)
-    w = _mm256_or_si256(w, _mm256_and_si256(_mm256_cmpeq_epi8(hi, _mm256_set1_epi8(static_cast<char>(h + 2))),
-                                            _mm256_shuffle_epi8(Rows[h], lo)));
-  return w;
-}
-
-// The same, thirty-two at a time.
-__attribute__((target("avx2"))) int64_t AsciiWidthShuffled32(const unsigned char* P, int32_t N,
-                                                            const uint8_t (&Rows)[6][16],
-                                                            int64_t Widest, int64_t Floor) {
-  __m256i rows[6];
-  for (int h = 0; h < 6; ++h)
-    rows[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[h])));
-  __m256i sum = _mm256_setzero_si256();
-  int32_t i = 0;
-  for (; i + 32 <= N; i += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + i));
-    __m256i w = ByteWidths(v, rows);
-    sum = _mm256_add_epi64(sum, _mm256_sad_epu8(w, _mm256_setzero_si256()));
-    if ((i & 127) == 96 && Total(sum) + (N - i - 32) * Widest <= Floor)
-      return 0;
-  }
-  if (i < N && N >= 32) {
-    // The last 32 characters, without those already counted.
-    static const unsigned char keep[64] = {
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-        0,    0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    const int32_t from = N - 32;
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + from));
-    __m256i w = ByteWidths(v, rows);
-    w = _mm256_and_si256(w, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + 32 - (i - from))));
-    sum = _mm256_add_epi64(sum, _mm256_sad_epu8(w, _mm256_setzero_si256()));
-    i = N;
-  }
-  int64_t x = Total(sum);
-  for (; i < N; ++i)
-    x += Rows[P[i] / 16 - 2][P[i] % 16];
-  return x;
-}
-#endif
 
 } // namespace
 
@@ -268,8 +186,10 @@ bool TLinesBuffer::BuildWidthTables() {
   FMaxActualWidth = std::max(FMaxActualWidth, FActualWidths[U('\r')]);
   FMaxAsciiWidth = *std::max_element(FActualWidths + 0x20, FActualWidths + 0x7F);
   FAsciiBytes = FMaxAsciiWidth <= 255;
-  for (int c = 0x20; c < 0x80; ++c)
-    FAsciiRows[c / 16 - 2][c % 16] = static_cast<uint8_t>(c < 0x7F && FAsciiBytes ? FActualWidths[c] : 0);
+  FAscii = {};
+  FAscii.Widest = FMaxAsciiWidth;
+  for (int c = 0x20; c < 0x7F && FAsciiBytes; ++c)
+    FAscii.Bytes[c] = static_cast<uint8_t>(FActualWidths[c]);
   FActualScan[U(' ')] = -1;
   FActualScan[U('-')] = -1;
   FFontFlags |= ffWidths;
@@ -605,88 +525,336 @@ int32_t TLinesBuffer::WrappedRun(const unsigned char* Run, int32_t Size, int32_t
   return n;
 }
 
+int64_t TLinesBuffer::LongestAscii(const unsigned char* Text, const int32_t* Starts,
+                                   const int32_t* Counts, int32_t N) const {
+  int64_t widest = 0;
+  if (FAsciiBytes) {
+    for (int32_t from = 0; from < N; from += 64) {
+      int64_t widths[64];
+      const int32_t n = std::min(64, N - from);
+      scan::AsciiWidths(Text, Starts + from, Counts + from, n, FAscii, widths);
+      for (int32_t k = 0; k < n; ++k)
+        widest = std::max(widest, widths[k]);
+    }
+  } else {
+    for (int32_t k = 0; k < N; ++k)
+      widest = std::max(widest, AsciiWidth(Text + Starts[k], Counts[k], -1));
+  }
+  return widest;
+}
+
 int64_t TLinesBuffer::AsciiWidth(const unsigned char* P, int32_t N, int64_t Floor) const {
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  static const bool shuffles = __builtin_cpu_supports("ssse3");
-  if (wide && FAsciiBytes)
-    return AsciiWidthShuffled32(P, N, FAsciiRows, FMaxAsciiWidth, Floor);
-  if (shuffles && FAsciiBytes)
-    return AsciiWidthShuffled(P, N, FAsciiRows, FMaxAsciiWidth, Floor);
-#endif
-  (void)Floor;
+  if (FAsciiBytes)
+    return scan::AsciiWidth(P, N, FAscii, Floor);
   int64_t x = 0;
   for (int32_t i = 0; i < N; ++i)
     x += FActualWidths[P[i]];
   return x;
 }
 
-// A line wholly inside the run, unwrapped: its end is found with memchr; its
-// width is measured only when its characters could make it wider than Floor.
-int32_t TLinesBuffer::UnwrappedRun(const unsigned char* Run, int32_t Size, int32_t Base,
-                                   int32_t& At, TLineStep* Steps, int32_t MaxLines,
-                                   int64_t& Floor) const {
-  const unsigned char* const end = Run + Size;
-  const unsigned char* ff = nullptr;   // the next FF at or after the line, or end
-  const unsigned char* tabs = nullptr; // the same for TAB
+// The width of an unwrapped line of Count characters at S.
+int64_t TLinesBuffer::PlainWidth(const unsigned char* S, int32_t Count) const {
   const int64_t tab = FActualTabWidth;
-  const int64_t widest = FMaxActualWidth;
-  const int64_t ascii = FMaxAsciiWidth;
-  TOddBytes odd(Run, Size);
-  int32_t n = 0;
-  while (n < MaxLines) {
-    const unsigned char* s = Run + At;
-    // Most lines are printable ASCII up to their line end.
-    const unsigned char* q = Run + odd.From(At);
-    if (q < end && (*q == '\n' || (*q == '\r' && q + 1 < end && q[1] == '\n'))) {
-      const auto count = static_cast<int32_t>(q - s);
-      int64_t x = 0;
-      if (count * ascii > Floor) {
-        x = AsciiWidth(s, count, Floor);
-        Floor = std::max(Floor, x);
-      }
-      At = static_cast<int32_t>(q - Run) + (*q == '\n' ? 1 : 2);
-      Steps[n++] = {Base + At, count, Clamp32(x), true, false};
-      continue;
-    }
-    const size_t left = static_cast<size_t>(end - s);
-    if (ff < s) {
-      ff = static_cast<const unsigned char*>(std::memchr(s, '\f', left));
-      if (!ff)
-        ff = end;
-    }
-    const auto* lf = static_cast<const unsigned char*>(std::memchr(s, '\n', left));
-    const unsigned char* e = lf ? lf : end;
-    int32_t count, next;
-    if (ff < e) {
-      e = ff;
-      count = e == s ? 1 : static_cast<int32_t>(e - s);
-      next = static_cast<int32_t>(e - Run) + (e == s ? 1 : 0);
-    } else if (lf) {
-      count = static_cast<int32_t>(e - s);
-      if (count > 0 && e[-1] == '\r')
-        --count;
-      next = static_cast<int32_t>(e - Run) + 1;
-    } else {
-      return n;  // the line goes on past the run
-    }
-    int64_t x = 0;
-    if (!(count == 1 && *s == '\f')) {
-      if (tabs < s) {
-        tabs = static_cast<const unsigned char*>(std::memchr(s, '\t', left));
-        if (!tabs)
-          tabs = end;
-      }
-      const bool tabbed = tabs < s + count;
-      if (count * (tabbed ? std::max(widest, tab) : widest) > Floor) {
-        for (const unsigned char* q = s; q < s + count; ++q)
-          x = *q == '\t' ? (x / tab + 1) * tab : x + FActualWidths[*q];
-        Floor = std::max(Floor, x);
-      }
-    }
-    Steps[n++] = {Base + next, count, Clamp32(x), true, count == 1 && *s == '\f'};
-    At = next;
+  int64_t x = 0;
+  for (const unsigned char* q = S; q < S + Count; ++q)
+    x = *q == '\t' ? (x / tab + 1) * tab : x + FActualWidths[*q];
+  return x;
+}
+
+// The unwrapped line at At of the run by the general rules, for lines
+// that hold a form feed; false when it goes on past the run.
+bool TLinesBuffer::GeneralLine(const unsigned char* Run, int32_t Size, int32_t At,
+                               const unsigned char*& Ff, int64_t& Floor, TLineStep& Step) const {
+  const unsigned char* const end = Run + Size;
+  const unsigned char* s = Run + At;
+  const size_t left = static_cast<size_t>(end - s);
+  if (Ff < s) {
+    Ff = static_cast<const unsigned char*>(std::memchr(s, '\f', left));
+    if (!Ff)
+      Ff = end;
   }
+  const auto* lf = static_cast<const unsigned char*>(std::memchr(s, '\n', left));
+  const unsigned char* e = lf ? lf : end;
+  int32_t count, next;
+  if (Ff < e) {
+    e = Ff;
+    count = e == s ? 1 : static_cast<int32_t>(e - s);
+    next = static_cast<int32_t>(e - Run) + (e == s ? 1 : 0);
+  } else if (lf) {
+    count = static_cast<int32_t>(e - s);
+    if (count > 0 && e[-1] == '\r')
+      --count;
+    next = static_cast<int32_t>(e - Run) + 1;
+  } else {
+    return false;
+  }
+  int64_t x = 0;
+  const bool pageBreak = count == 1 && *s == '\f';
+  if (!pageBreak) {
+    const bool tabbed = std::memchr(s, '\t', static_cast<size_t>(count)) != nullptr;
+    if (count * (tabbed ? std::max<int64_t>(FMaxActualWidth, FActualTabWidth) : FMaxActualWidth) > Floor) {
+      x = PlainWidth(s, count);
+      Floor = std::max(Floor, x);
+    }
+  }
+  Step = {next, count, Clamp32(x), true, pageBreak};
+  return true;
+}
+
+// The lines wholly inside the run, unwrapped, from Start, into Steps. A
+// line's width is measured only when its characters could make it wider
+// than Floor.
+int32_t TLinesBuffer::UnwrappedRun(const unsigned char* Run, int32_t Size, int32_t Base,
+                                   int32_t& Start, TLineStep* Steps, int32_t MaxLines,
+                                   int64_t& WidthFloor) const {
+  // Locals, not the caller's variables, so that the loop keeps them in
+  // registers; the rare lines that need more go through calls that get
+  // copies.
+  int32_t at = Start;
+  int64_t floor = WidthFloor;
+  int32_t n = 0;
+  const int64_t ascii = FMaxAsciiWidth;
+  const int64_t oddWidest = std::max(FMaxActualWidth, FActualTabWidth);
+  const unsigned char* ff = nullptr; // the next FF at or after the line, or the run's end
+  if (at < Size && MaxLines > 0) {
+    TLineEnds chunk(Run, Size);
+    const int32_t* ends = chunk.Ends();
+    int32_t k = chunk.Load(at, MaxLines), i = 0;
+    int32_t odd = chunk.FirstOdd(at);
+    while (n < MaxLines) {
+      if (i < k) {
+        const int32_t e = ends[i];
+        const int32_t count = e - at - (Run[e - (e > at)] == '\r');
+        int64_t x = 0;
+        if (odd > e) {
+          // Printable ASCII up to the line end, as most lines are.
+          if (count * ascii > floor) {
+            x = AsciiWidth(Run + at, count, floor);
+            floor = std::max(floor, x);
+          }
+        } else {
+          if (ff < Run + at) {
+            ff = static_cast<const unsigned char*>(std::memchr(Run + at, '\f', static_cast<size_t>(Size - at)));
+            if (!ff)
+              ff = Run + Size;
+          }
+          if (ff < Run + e)
+            goto general;
+          // Odd bytes that only change the width: TAB, 8-bit characters,
+          // a lone CR.
+          if (count * oddWidest > floor) {
+            x = PlainWidth(Run + at, count);
+            floor = std::max(floor, x);
+          }
+          odd = chunk.FirstOdd(e + 1);
+        }
+        Steps[n++] = {Base + e + 1, count, Clamp32(x), true, false};
+        at = e + 1;
+        ++i;
+        continue;
+      }
+      {
+        // No line end left in the chunk: the line goes on into the next.
+        const int32_t limit = chunk.Limit();
+        if (limit >= Size)
+          break;
+        if (odd >= limit) {
+          k = chunk.Load(limit, MaxLines - n);
+          i = 0;
+          odd = chunk.FirstOdd(limit);
+          continue;
+        }
+      }
+    general: {
+      TLineStep step;
+      int64_t f = floor;
+      const unsigned char* g = ff;
+      if (!GeneralLine(Run, Size, at, g, f, step))
+        break;
+      ff = g;
+      floor = f;
+      at = step.Next;
+      step.Next += Base;
+      Steps[n++] = step;
+      if (at >= Size)
+        break;
+      if (at >= chunk.Limit()) {
+        k = chunk.Load(at, MaxLines - n);
+        i = 0;
+      } else {
+        while (i < k && ends[i] < at)
+          ++i;
+      }
+      odd = chunk.FirstOdd(at);
+    }
+    }
+  }
+  Start = at;
+  WidthFloor = floor;
+  return n;
+}
+
+namespace {
+
+// Of the lines that end at Ends[0 .. N - 1], the first beginning at At:
+// how many end below Limit, one after another. The start and span (up to
+// its LF) of each of those longer than Longest go to Starts and Spans, N
+// of each at most; Long is how many. A loop of its own with few values
+// live, so they stay in registers; the choice of a long line is no branch.
+__attribute__((noinline)) int32_t PassEnds(const int32_t* Ends, int32_t N, int32_t At,
+                                           int32_t Limit, int64_t Longest, int32_t* Starts,
+                                           int32_t* Spans, int32_t& Long) {
+  int32_t i = 0, w = 0;
+  for (; i < N; ++i) {
+    const int32_t e = Ends[i];
+    if (e >= Limit)
+      break;
+    Starts[w] = At;
+    Spans[w] = e - At;
+    w += e - At > Longest;
+    At = e + 1;
+  }
+  Long = w;
+  return i;
+}
+
+} // namespace
+
+// Passes the lines wholly inside the run from Start, unwrapped, counting
+// them, while they end below Watch (a run offset): the widths of those
+// that could be wider than Floor are measured, nothing is kept of the
+// rest. Stops (Stop Line) before a line that reaches Watch, holds a form
+// feed, or holds odd bytes and crosses chunks: the caller takes it by
+// itself.
+int32_t TLinesBuffer::UnwrappedPass(const unsigned char* Run, int32_t Size, int32_t& Start,
+                                    int32_t MaxLines, int64_t Watch, int64_t& WidthFloor,
+                                    TRunStop& Stop) const {
+  int32_t at = Start;
+  int64_t floor = WidthFloor;
+  int32_t n = 0;
+  Stop = TRunStop::RunEnd;
+  const int64_t ascii = FMaxAsciiWidth;
+  const int64_t oddWidest = std::max(FMaxActualWidth, FActualTabWidth);
+  const auto watch = static_cast<int32_t>(std::clamp<int64_t>(Watch, 0, Size));
+  // The longest span of a line that cannot be wider than the widest so far.
+  auto longestOf = [&](int64_t Floor) {
+    return ascii > 0 ? static_cast<int32_t>(std::min<int64_t>(Floor / ascii, std::numeric_limits<int32_t>::max()))
+                     : std::numeric_limits<int32_t>::max();
+  };
+  int32_t longest = longestOf(floor);
+  auto widen = [&](int64_t X) {
+    if (X > floor) {
+      floor = X;
+      longest = longestOf(floor);
+    }
+  };
+  // The CR of a CR LF is taken off a span only for the lines measured.
+  auto measure = [&](int32_t* Starts, int32_t* Spans, int32_t Count) {
+    if (Count <= 0)
+      return;
+    for (int32_t j = 0; j < Count; ++j) {
+      const int32_t e = Starts[j] + Spans[j];
+      Spans[j] -= Run[e - (e > Starts[j])] == '\r';
+    }
+    widen(LongestAscii(Run, Starts, Spans, Count));
+  };
+  const unsigned char* ff = nullptr;
+  if (at >= Size || MaxLines <= 0)
+    return 0;
+  TLineEnds chunk(Run, Size);
+  const int32_t* ends = chunk.Ends();
+  int32_t starts[TLineEnds::MaxEnds], spans[TLineEnds::MaxEnds];
+  // Where the bytes not yet looked at begin; the line at hand, from at,
+  // holds nothing odd before it.
+  int32_t cursor = at & ~63;
+  for (;;) {
+    // Whole blocks of printable ASCII lines, as most text is, a block at a
+    // time, while no line but a block's first can be long.
+    while (longest >= 63 && n < MaxLines) {
+      const int32_t blocks = Min(64, (Size - cursor) >> 6);
+      if (blocks <= 0)
+        break;
+      const int32_t after = cursor + (blocks << 6);
+      scan::TPass pass;
+      pass.At = at;
+      const int32_t passed =
+          scan::PassBlocks(Run + cursor, blocks, after < Size ? Run[after] : -1, cursor, watch,
+                           MaxLines - n, longest, pass);
+      at = pass.At;
+      n += pass.Lines;
+      measure(pass.Starts, pass.Spans, pass.Long);
+      cursor += passed << 6;
+      if (passed < blocks)
+        break;
+    }
+    if (n == MaxLines) {
+      Stop = TRunStop::Done;
+      break;
+    }
+    // Then line by line through a chunk.
+    const int32_t from = Max(at, cursor);
+    if (from >= Size)
+      break;
+    const int32_t k = chunk.Load(from, MaxLines - n);
+    int32_t i = 0;
+    int32_t odd = chunk.FirstOdd(from);
+    bool stopped = false;
+    for (;;) {
+      int32_t longCount = 0;
+      const int32_t got = PassEnds(ends + i, Min(k - i, MaxLines - n), at, Min(odd, watch),
+                                   longest, starts, spans, longCount);
+      measure(starts, spans, longCount);
+      if (got > 0) {
+        i += got;
+        n += got;
+        at = ends[i - 1] + 1;
+      }
+      if (n == MaxLines) {
+        Stop = TRunStop::Done;
+        stopped = true;
+        break;
+      }
+      if (i == k)
+        break;
+      const int32_t e = ends[i];
+      if (e >= watch) {
+        Stop = TRunStop::Line;
+        stopped = true;
+        break;
+      }
+      if (ff < Run + at) {
+        ff = static_cast<const unsigned char*>(std::memchr(Run + at, '\f', static_cast<size_t>(Size - at)));
+        if (!ff)
+          ff = Run + Size;
+      }
+      if (ff < Run + e) {
+        Stop = TRunStop::Line;
+        stopped = true;
+        break;
+      }
+      // Odd bytes that only change the width: TAB, 8-bit characters, a
+      // lone CR.
+      const int32_t count = e - at - (Run[e - (e > at)] == '\r');
+      if (count * oddWidest > floor)
+        widen(PlainWidth(Run + at, count));
+      odd = chunk.FirstOdd(e + 1);
+      at = e + 1;
+      ++i;
+      ++n;
+    }
+    if (stopped)
+      break;
+    // No line end left in the chunk: the line at hand goes on past it.
+    cursor = chunk.Limit();
+    if (cursor >= Size)
+      break;
+    if (odd < cursor) {
+      Stop = TRunStop::Line;
+      break;
+    }
+  }
+  Start = at;
+  WidthFloor = floor;
   return n;
 }
 
@@ -734,6 +902,63 @@ int32_t TLinesBuffer::NextLines(int32_t Pos, TLineStep* Steps, int32_t MaxLines,
     floor = std::max<int64_t>(floor, step.Width);
     Pos = Max(step.Next, Pos + 1);
   }
+  return n;
+}
+
+int32_t TLinesBuffer::PassLines(int32_t& Pos, int32_t MaxLines, int32_t Watch, int32_t& Widest) {
+  Pos = Max(Pos, 0);
+  Watch = Min(Watch, FSize);
+  if (MaxLines <= 0 || Pos >= FSize)
+    return 0;
+  RequireFontInfo(ffCanvas | ffWidths | ffTabs);
+  int64_t floor = Widest;
+  int32_t n = 0;
+  bool retried = false;
+  while (n < MaxLines && Pos < FSize) {
+    if (!FMeasuredOnPrinter && FMaxWidth == 0) {
+      const auto* p = reinterpret_cast<const unsigned char*>(GetCharPtr(Pos));
+      const int32_t run = static_cast<int32_t>(WindowLast() - reinterpret_cast<const char*>(p)) + 1;
+      int32_t at = 0;
+      TRunStop stop;
+      const int32_t got =
+          UnwrappedPass(p, run, at, MaxLines - n, int64_t(Watch) - Pos, floor, stop);
+      n += got;
+      Pos += at;
+      if (got > 0)
+        retried = false;
+      if (stop == TRunStop::Done || Pos >= FSize)
+        break;
+      if (stop == TRunStop::RunEnd) {
+        if (at == run)
+          continue;
+        // As in NextLines: the next window often holds the whole line.
+        const int32_t after = Pos - at + run;
+        if (!retried && after < FSize) {
+          const char* q = GetCharPtr(after);
+          if (after - static_cast<int32_t>(q - WindowFirst()) <= Pos) {
+            retried = true;
+            continue;
+          }
+        }
+      }
+    }
+    retried = false;
+    // Lines measured one batch at a time, passed while they are ordinary.
+    TLineStep steps[64];
+    const int32_t got = NextLines(Pos, steps, Min(MaxLines - n, 64), Clamp32(floor));
+    int32_t k = 0;
+    for (; k < got; ++k) {
+      const TLineStep& s = steps[k];
+      if (s.PageBreak || int64_t(Pos) + s.Count >= Watch)
+        break;
+      floor = std::max<int64_t>(floor, s.Width);
+      Pos = s.Next;
+    }
+    n += k;
+    if (k < got || got == 0)
+      break;
+  }
+  Widest = Clamp32(floor);
   return n;
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/TextBuff/ScanKernels.h"
 #include "editor/TextBuff/SearchBlock.h"
 #include "editor/TextBuff/TextBuffer.h"
 #include "platform/CharMetrics.h"
@@ -100,6 +101,13 @@ public:
   // look-up and the break test when wrapping, and by scanning for line
   // ends when not; the rest go through NextLine.
   int32_t NextLines(int32_t Pos, TLineStep* Steps, int32_t MaxLines, int32_t WidthFloor);
+  // Passes over up to MaxLines lines from Pos, as NextLine measures them,
+  // while each is ordinary: not a form feed, and its start plus its count
+  // below Watch (so never the text's last line). Returns how many; Pos
+  // becomes the start of the first line not passed, Widest the widest of
+  // them where one is wider (a line that cannot pass it is not measured).
+  // Lines of a counting pass that need nothing but their number go here.
+  int32_t PassLines(int32_t& Pos, int32_t MaxLines, int32_t Watch, int32_t& Widest);
   // From the line start Pos, advances over the characters that fit wholly
   // within X screen pixels, never past the line's end; Width is the x
   // reached.
@@ -159,8 +167,17 @@ private:
   // The width of N printable ASCII characters, or 0 when it is found not
   // to pass Floor.
   int64_t AsciiWidth(const unsigned char* P, int32_t N, int64_t Floor) const;
-  int32_t UnwrappedRun(const unsigned char* Run, int32_t Size, int32_t Base, int32_t& At,
-                       TLineStep* Steps, int32_t MaxLines, int64_t& Floor) const;
+  // The widest of N runs of printable ASCII characters.
+  int64_t LongestAscii(const unsigned char* Text, const int32_t* Starts, const int32_t* Counts,
+                       int32_t N) const;
+  int32_t UnwrappedRun(const unsigned char* Run, int32_t Size, int32_t Base, int32_t& Start,
+                       TLineStep* Steps, int32_t MaxLines, int64_t& WidthFloor) const;
+  enum class TRunStop { Done, RunEnd, Line };
+  int32_t UnwrappedPass(const unsigned char* Run, int32_t Size, int32_t& Start, int32_t MaxLines,
+                        int64_t Watch, int64_t& WidthFloor, TRunStop& Stop) const;
+  int64_t PlainWidth(const unsigned char* S, int32_t Count) const;
+  bool GeneralLine(const unsigned char* Run, int32_t Size, int32_t At, const unsigned char*& Ff,
+                   int64_t& Floor, TLineStep& Step) const;
   bool BuildWidthTables();
   void BuildTabWidths();
   void RequireFontInfo(unsigned Wanted);
@@ -185,8 +202,8 @@ private:
   int32_t FMaxActualWidth = 0;
   // The same among the printable ASCII characters.
   int32_t FMaxAsciiWidth = 0;
-  // Their widths as bytes, in rows of sixteen from code 32, when they fit.
-  uint8_t FAsciiRows[6][16] = {};
+  // Their widths as bytes, when they fit.
+  scan::TAsciiWidths FAscii;
   bool FAsciiBytes = false;
   int32_t FMaxWidth = 0;
   TlbModes FMode = lbDisplay;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <time.h>
 
 #include "platform/FileLease.h"
 
@@ -47,10 +48,12 @@ void TTextStream::CheckStream(bool Always) {
     CheckLease();
   if (FChangeReported)
     return;
-  const auto now = std::chrono::steady_clock::now();
-  if (!Always && now - FLastCheck < std::chrono::milliseconds(1))
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  const int64_t now = int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  if (!Always && FLastCheckNs >= 0 && now - FLastCheckNs < 1000000)
     return;
-  FLastCheck = now;
+  FLastCheckNs = now;
   if (auto* file = dynamic_cast<const TFileStream*>(FStream.get()); file && file->ChangedOnDisk()) {
     FChangeReported = true;
     throw EReadError("Stream read error: \"" + file->FileName() +
@@ -87,7 +90,7 @@ void TTextStream::SetStream(std::unique_ptr<TStream> Stream) {
   FChangeReported = false;
   FFileDetached = false;
   FSeenBreaks = leaseBreakCount();
-  FLastCheck = {};
+  FLastCheckNs = -1;
   UpdateWindow();
   if (FStream)
     FSize = static_cast<int32_t>(FStream->GetSize());

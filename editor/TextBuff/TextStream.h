@@ -29,7 +29,6 @@
 // and save what the editor holds. Offsets are signed 32-bit, so streams of
 // 2 GiB and more are refused.
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -79,7 +78,10 @@ protected:
   virtual void LoadBuffer(char* Buffer, int32_t Pos, int32_t Count);
   // Raises EReadError when the file under the stream changed on disk and
   // that was not reported yet. Within a burst of loads (a long scan) the
-  // file is looked at once a millisecond; Always looks every time.
+  // file is looked at once a millisecond at most, by the coarse clock (its
+  // tick is a few milliseconds; reading it costs a fifth of the fine one's,
+  // which a scan would otherwise pay at every load); Always looks every
+  // time.
   void CheckStream(bool Always = false);
   // Every range of File the text may still read; the whole file here.
   virtual void FileRanges(const TStream& File, std::vector<TByteRange>& Ranges) const;
@@ -99,7 +101,7 @@ private:
   bool FChangeReported = false;
   bool FFileDetached = false;
   unsigned FSeenBreaks = 0;
-  std::chrono::steady_clock::time_point FLastCheck{};
+  int64_t FLastCheckNs = -1; // the coarse clock's nanoseconds; -1 before any check
   const uint16_t FBufferSize;
   const uint16_t FMargin;
   std::unique_ptr<char[]> FBuffer;

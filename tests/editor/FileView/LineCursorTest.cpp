@@ -2,6 +2,8 @@
 // through 16-byte windows, with characters 10 pixels wide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,106 @@ TEST(LineCursorTest, IdlePassCountsAtMostHundredLines) {
   EXPECT_EQ(t.FormatLine, 200);
   t.FormatAll();
   EXPECT_EQ(t.LastLine, 1000);
+}
+
+// Counting from the top after a far jump puts every mark back on its true
+// line: the caret's line (with the top line moved by as much), the cursor's
+// line, page and section, both selection ends, and the widest line, pages
+// and hard breaks, over texts with page breaks, wrapped lines and soft
+// breaks every few lines; no pass counts more than a hundred lines.
+TEST(LineCursorTest, CountingPutsEveryMarkOnItsTrueLine) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 120; ++round) {
+    std::string text;
+    const int lines = std::uniform_int_distribution<int>(2, 900)(rng);
+    for (int i = 0; i < lines; ++i) {
+      text += std::string(rng() % 23, static_cast<char>('a' + i % 26));
+      if (rng() % 9 == 0)
+        text += " x-y";
+      text += rng() % 60 == 0 ? "\f" : (rng() % 3 ? "\r\n" : "\n");
+    }
+    const int32_t wrap = round % 3 == 0 ? 9 : 0;
+    const int32_t window = round % 2 ? 16 : 4096;
+    const int32_t lpp = std::uniform_int_distribution<int32_t>(1, 40)(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    // The true lines, measured one by one from the top, and their pages.
+    TTestCursor ref(text, wrap, window);
+    struct TTrue {
+      int32_t Start, Count, Page, Section;
+    };
+    std::vector<TTrue> truth;
+    std::vector<int32_t> hard;
+    int32_t widest = 0, page = 1, p = 0;
+    for (;;) {
+      const int32_t start = p;
+      int32_t w = 0, n = 0;
+      ref.Lines.NextLine(p, w, n);
+      const int32_t line = static_cast<int32_t>(truth.size());
+      if (start < ref.Lines.Size() && text[static_cast<size_t>(start)] == '\f') {
+        hard.push_back(line);
+        ++page;
+      } else if (line > (hard.empty() ? 0 : hard.back()) &&
+                 (line - (hard.empty() ? 0 : hard.back())) % lpp == 0) {
+        ++page;
+      }
+      truth.push_back({start, n, page, static_cast<int32_t>(hard.size()) - 1});
+      widest = std::max(widest, w);
+      if (p >= ref.Lines.Size() && start + n >= ref.Lines.Size())
+        break;
+    }
+    const int32_t size = static_cast<int32_t>(text.size());
+    auto lineOf = [&](int32_t X) {
+      int32_t found = -7;
+      for (size_t m = 0; m < truth.size(); ++m)
+        if (X >= truth[m].Start && X <= truth[m].Start + truth[m].Count)
+          found = static_cast<int32_t>(m);
+      return found;
+    };
+    auto anyLine = [&] {
+      return std::uniform_int_distribution<size_t>(0, truth.size() - 1)(rng);
+    };
+
+    TTestCursor t(text, wrap, window);
+    t.LinesPerPage = lpp;
+    t.FormatAll();
+    // A far jump: the cursor's line is a guess, as is the caret's.
+    const size_t cursor = anyLine(), caret = anyLine();
+    t.LineIndex = static_cast<int32_t>(cursor) + 1000;
+    t.SeekLineNear(truth[cursor].Start);
+    ASSERT_EQ(t.LineOffset, truth[cursor].Start);
+    t.ResyncOffset = truth[caret].Start;
+    t.CaretLine = static_cast<int32_t>(caret) + 500;
+    t.TopLine = t.CaretLine - 3;
+    t.SelStartOffset = std::uniform_int_distribution<int32_t>(0, size)(rng);
+    t.SelEndOffset = std::uniform_int_distribution<int32_t>(t.SelStartOffset, size)(rng);
+    t.Sel[0] = t.Sel[1] = -7;
+    t.Widest = 0;
+    t.InvalidateFormatting(0);
+    ASSERT_TRUE(t.LineNosUnknown);
+    for (int pass = 0; pass < 100000 && (!t.FormatDone || t.LineNosUnknown); ++pass) {
+      const int32_t before = t.FormatLine;
+      t.FormatLines();
+      ASSERT_LE(t.FormatLine - before, TLineCursor::PassLines);
+      // Known as soon as counting has passed every mark.
+      if (t.FormatOffset >= std::max({t.LineOffset, t.ResyncOffset, t.SelEndOffset})) {
+        ASSERT_FALSE(t.LineNosUnknown) << "pass " << pass;
+      }
+    }
+    ASSERT_FALSE(t.LineNosUnknown);
+    EXPECT_EQ(t.LastLine, static_cast<int32_t>(truth.size()) - 1);
+    EXPECT_EQ(t.PageTotal, truth.back().Page);
+    EXPECT_EQ(t.HardBreaks, hard);
+    EXPECT_EQ(t.Widest, widest);
+    EXPECT_EQ(t.CaretLine, static_cast<int32_t>(caret));
+    EXPECT_EQ(t.CaretPage, truth[caret].Page);
+    EXPECT_EQ(t.TopLine, static_cast<int32_t>(caret) - 3);
+    EXPECT_EQ(t.LineIndex, static_cast<int32_t>(cursor));
+    EXPECT_EQ(t.LinePage, truth[cursor].Page);
+    EXPECT_EQ(t.CursorSection, truth[cursor].Section);
+    EXPECT_EQ(t.Sel[0], lineOf(t.SelStartOffset));
+    EXPECT_EQ(t.Sel[1], lineOf(t.SelEndOffset));
+  }
 }
 
 TEST(LineCursorTest, MouseSelectionHoldsCountingBack) {

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "editor/TextBuff/ScanKernels.h"
 #include "tests/editor/TextBuff/LinesFixtures.h"
 
 namespace velanu {
@@ -139,10 +140,28 @@ TEST(LinesBufferTest, LayoutDoesNotDependOnTheWindow) {
   }
 }
 
+// Every kind of vector code this processor runs, from the plain one up;
+// the scans go back to the best when the loop ends.
+class TScanLevels {
+public:
+  ~TScanLevels() { scan::Use(scan::Best()); }
+  std::vector<scan::TLevel> All() const {
+    std::vector<scan::TLevel> levels;
+    for (auto l : {scan::TLevel::Plain, scan::TLevel::Ssse3, scan::TLevel::Avx2, scan::TLevel::Avx512})
+      if (l <= scan::Best())
+        levels.push_back(l);
+    return levels;
+  }
+};
+
 // Lines measured in batches are those NextLine gives one by one, with the
 // exact width of every line that widens the widest so far; the texts mix
 // the characters with rules of their own, a zero-width and a wide one.
 TEST(LinesBufferTest, BatchesMeasureAsNextLineDoes) {
+  TScanLevels levels;
+  for (scan::TLevel level : levels.All()) {
+  scan::Use(level);
+  SCOPED_TRACE("scan level " + std::to_string(static_cast<int>(level)));
   TFixedMetrics m(10, 80);  // a tab wider than any character
   m.SetWidth('W', 45);
   m.SetWidth('z', 0);
@@ -197,6 +216,93 @@ TEST(LinesBufferTest, BatchesMeasureAsNextLineDoes) {
         }
         ASSERT_TRUE(got == batch || pos >= static_cast<int32_t>(text.size()));
         widest = runFloor;
+      }
+    }
+  }
+  }
+}
+
+// Lines passed in one go are those NextLine gives one by one, up to the
+// first that is a form feed or reaches Watch, MaxLines at most; the widest
+// comes out exact whenever one of them is wider than the floor. The texts
+// are mostly long lines of printable ASCII, as the quick road wants them,
+// mixed with the characters that leave it: TAB, an 8-bit character, a lone
+// CR, a form feed, CR LF split anywhere.
+TEST(LinesBufferTest, PassingLinesStopsWhereNextLineSays) {
+  TFixedMetrics m(10, 80);
+  m.SetWidth('W', 45);
+  m.SetWidth('z', 0);
+  m.SetWidth('\r', 7);
+  TFixedMetrics wide = m;
+  wide.SetWidth('Q', 300);  // too wide for a byte
+  const std::string letters = "aaaaaaabbbbWz -Q~@";
+  const std::vector<int32_t> windows = {0, 7, 100, 4096, -300, -1000};
+  std::mt19937 rng(23);
+  TScanLevels levels;
+  for (scan::TLevel level : levels.All()) {
+    scan::Use(level);
+    for (int round = 0; round < 400; ++round) {
+      SCOPED_TRACE("scan level " + std::to_string(static_cast<int>(level)) + " round " +
+                   std::to_string(round));
+      std::string text;
+      const int lines = std::uniform_int_distribution<int>(1, 120)(rng);
+      for (int i = 0; i < lines; ++i) {
+        const int kind = static_cast<int>(rng() % 10);
+        const int len = kind < 2    ? static_cast<int>(rng() % 6)
+                        : kind == 9 ? std::uniform_int_distribution<int>(35, 70)(rng)
+                                    : std::uniform_int_distribution<int>(30, kind == 8 ? 400 : 140)(rng);
+        // Some lines of the widest character only, as wide as their length
+        // allows: the floor then falls just short of or just past them.
+        for (int j = 0; j < len; ++j)
+          text += kind == 9 ? 'W' : letters[rng() % letters.size()];
+        if (rng() % 4 == 0)  // often just before the line end
+          text.insert(text.size() - (rng() % 2 ? 0 : static_cast<size_t>(rng() % (len + 1))), 1,
+                      "\t\xE9\r\f"[rng() % 4]);
+        text += rng() % 3 ? "\r\n" : "\n";
+      }
+      if (rng() % 2)
+        text.pop_back();
+      TFixedMetrics& metrics = round % 5 == 4 ? wide : m;
+      const int32_t floors[] = {0, 300, 640, 1300, 4000, 1 << 30};
+      const int32_t floor = rng() % 3 ? floors[rng() % 6]
+                                      : 45 * std::uniform_int_distribution<int32_t>(30, rng() % 2 ? 90 : 400)(rng);
+      const int32_t maxLines = std::uniform_int_distribution<int32_t>(1, 130)(rng);
+
+      // The lines one by one, from a line start picked at random.
+      TWindowedLines one(text, 0);
+      one.SetCanvas(&metrics);
+      struct TTrue {
+        int32_t Start, Count, Width;
+        bool PageBreak;
+      };
+      std::vector<TTrue> truth;
+      for (int32_t p = 0; p < one.Size();) {
+        TTrue t{p, 0, 0, one.IsPageBreak(p)};
+        one.NextLine(p, t.Width, t.Count);
+        truth.push_back(t);
+      }
+      const size_t first = std::uniform_int_distribution<size_t>(0, truth.size() - 1)(rng);
+      const int32_t size = static_cast<int32_t>(text.size());
+      // Watch anywhere, or just at or after a line's last character.
+      const TTrue& at = truth[std::uniform_int_distribution<size_t>(first, truth.size() - 1)(rng)];
+      const int32_t watches[] = {size, std::uniform_int_distribution<int32_t>(truth[first].Start, size)(rng),
+                                 at.Start + at.Count, at.Start + at.Count + 1};
+      const int32_t watch = std::min(size, watches[rng() % 4]);
+      size_t end = first;
+      int32_t widest = floor;
+      while (end < truth.size() && static_cast<int32_t>(end - first) < maxLines &&
+             !truth[end].PageBreak && truth[end].Start + truth[end].Count < watch)
+        widest = std::max(widest, truth[end++].Width);
+      const int32_t endPos = end < truth.size() ? truth[end].Start : size;
+
+      for (int32_t w : windows) {
+        TWindowedLines b(text, w, static_cast<uint32_t>(round));
+        b.SetCanvas(&metrics);
+        int32_t pos = truth[first].Start, got = floor;
+        const int32_t passed = b.PassLines(pos, maxLines, watch, got);
+        ASSERT_EQ(passed, static_cast<int32_t>(end - first)) << "window " << w;
+        ASSERT_EQ(pos, endPos) << "window " << w;
+        ASSERT_EQ(got, widest) << "window " << w;
       }
     }
   }
