@@ -427,18 +427,22 @@ struct PreparedSave {
 // Taken tells which names other pending saves hold.
 using NameTaken = std::function<bool(const std::string&)>;
 
-PreparedSave prepareSave(const std::string& path, const SafeSaveWriter& writer,
-                         const SafeSaveOptions& options, bool sync,
-                         const NameTaken& taken = {}) {
+// Resolved is the name of the file to save, links followed; Old is what
+// that file is now.
+PreparedSave prepareSave(std::string resolved, const FileIdentity& old,
+                         const SafeSaveWriter& writer, const SafeSaveOptions& options,
+                         bool sync, const NameTaken& taken = {}) {
     PreparedSave save;
     save.options = options;
-    save.result.target = resolveTarget(path);
+    save.result.target = std::move(resolved);
     const std::string& target = save.result.target;
 
-    save.old = identityOf(target);
+    save.old = old;
     if (save.old.exists && !save.old.regular)
         fail(SafeSaveFailure::NotRegular, 0, "Not a regular file: " + target);
-    checkUnchanged(target, options.expected);
+    if (options.expected.exists && !save.old.unchanged(options.expected))
+        fail(SafeSaveFailure::ChangedOnDisk, 0,
+             "The file was changed by another program: " + target);
     if (save.old.exists && options.refuseReadOnly && readOnlyForUser(save.old))
         fail(SafeSaveFailure::ReadOnly, 0, "Read only for this user: " + target);
     if (save.old.exists)
@@ -462,9 +466,8 @@ PreparedSave prepareSave(const std::string& path, const SafeSaveWriter& writer,
     if (save.old.exists) {
         temp.create(0600);
         // Owner first: changing it clears set-id bits that the mode restores.
-        struct stat st;
-        if (::stat(target.c_str(), &st) == 0 && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
-            fileOps().fchown(temp.fd(), st.st_uid, st.st_gid);  // allowed to fail
+        if (save.old.uid != ::geteuid() || save.old.gid != ::getegid())
+            fileOps().fchown(temp.fd(), save.old.uid, save.old.gid);  // allowed to fail
         if (fileOps().fchmod(temp.fd(), save.old.mode & 07777) != 0)
             fail(SafeSaveFailure::WriteFailed, errno, "Cannot set the permissions of " + tempName);
     } else {
@@ -502,7 +505,9 @@ void replacePrepared(PreparedSave& save) {
 
 SafeSaveResult safeSave(const std::string& path, const SafeSaveWriter& writer,
                         const SafeSaveOptions& options) {
-    PreparedSave save = prepareSave(path, writer, options, true);
+    std::string target = resolveTarget(path);
+    const FileIdentity old = identityOf(target);
+    PreparedSave save = prepareSave(std::move(target), old, writer, options, true);
     replacePrepared(save);
     syncFolder(folderOf(save.result.target));
     return save.result;
@@ -517,7 +522,10 @@ SafeSaveBatch::~SafeSaveBatch() = default;  // uncommitted temporaries go
 
 bool SafeSaveBatch::pending(const std::string& path) const {
     std::string target = resolveTarget(path);
-    FileIdentity id = identityOf(target);
+    return pending(target, identityOf(target));
+}
+
+bool SafeSaveBatch::pending(const std::string& target, const FileIdentity& id) const {
     for (auto& e : entries_)
         if (e->save.result.target == target || id.sameFile(e->save.old))
             return true;
@@ -526,7 +534,9 @@ bool SafeSaveBatch::pending(const std::string& path) const {
 
 void SafeSaveBatch::add(const std::string& path, const SafeSaveWriter& writer,
                         const SafeSaveOptions& options) {
-    if (pending(path))
+    std::string target = resolveTarget(path);
+    const FileIdentity old = identityOf(target);
+    if (pending(target, old))
         fail(SafeSaveFailure::NameClash, 0, "Saved twice before the files were replaced: " + path);
     auto taken = [this](const std::string& name) {
         for (auto& e : entries_)
@@ -535,7 +545,7 @@ void SafeSaveBatch::add(const std::string& path, const SafeSaveWriter& writer,
         return false;
     };
     auto entry = std::make_unique<Entry>();
-    entry->save = prepareSave(path, writer, options, false, taken);
+    entry->save = prepareSave(std::move(target), old, writer, options, false, taken);
     entries_.push_back(std::move(entry));
 }
 
@@ -551,9 +561,10 @@ std::vector<SafeSaveBatch::Outcome> SafeSaveBatch::commit() {
     std::vector<Outcome> outcomes;
     if (entries_.empty())
         return outcomes;
-    // The temporaries are flushed from a few threads at once, so that the
-    // file system commits their flushes together instead of one by one; all
-    // before any rename, which would start new metadata for them to wait on.
+    // The temporaries are flushed from many threads at once, so that the
+    // file system commits their flushes together instead of one by one (a
+    // flush mostly waits for the journal); all before any rename, which
+    // would start new metadata for them to wait on.
     std::vector<Outcome> result(entries_.size());
     std::atomic<size_t> next{0};
     auto flush = [&] {
@@ -567,7 +578,7 @@ std::vector<SafeSaveBatch::Outcome> SafeSaveBatch::commit() {
     };
     {
         std::vector<std::thread> helpers;
-        for (size_t k = 1; k < std::min<size_t>(8, entries_.size()); ++k)
+        for (size_t k = 1; k < std::min<size_t>(32, entries_.size()); ++k)
             helpers.emplace_back(flush);
         flush();
         for (auto& t : helpers)

@@ -221,6 +221,8 @@ public:
     std::vector<Outcome> commit();
 
 private:
+    // Target is a resolved name and Id what it is now.
+    bool pending(const std::string& target, const FileIdentity& id) const;
     struct Entry;
     std::vector<std::unique_ptr<Entry>> entries_;
 };

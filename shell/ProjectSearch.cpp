@@ -50,6 +50,7 @@ TProjectSearch::TProjectSearch(TSearchHost& host) : host_(host), s_(host.SearchS
 template <class F> void TProjectSearch::guarded(F&& f)
 {
     aborted_ = false;
+    list_ = nullptr;
     // While a command runs, the disk engine asks for the abort key as it
     // reads; the hook is the command's only.
     TFastReplacer& replacer = host_.Replacer();
@@ -280,39 +281,52 @@ bool TProjectSearch::FindInOpenChildren()
 
 bool TProjectSearch::NextProjectFile()
 {
-    const std::vector<TProjectFile>* files = &host_.ProjectFiles();
+    // The list file is looked at once per command: within one, the walk
+    // itself is all that changes the list.
+    if (!list_) list_ = &host_.ProjectFiles();
     for (;;) {
-        if (s_.SearchFileIndex < 0 || s_.SearchFileIndex >= int(files->size())) {
+        const std::vector<TProjectFile>& files = *list_;
+        if (s_.SearchFileIndex < 0 || s_.SearchFileIndex >= int(files.size())) {
             s_.SearchFile.clear();
             s_.SearchOnDisk = false;
             host_.Replacer().Close();
             return false;
         }
-        const TProjectFile file = (*files)[s_.SearchFileIndex++];
+        const TProjectFile file = files[s_.SearchFileIndex++];
         s_.SearchFile = file.FileName;
         current_ = file;
-        if (!host_.CheckFile(file.FileName)) {
+        // A file not open in a child is opened on disk at once; whether it
+        // still exists is asked only when that fails or a child has it.
+        THTMLEditor* editor = host_.EditorOf(file.FileName);
+        std::string openError;
+        if (!editor) {
+            try {
+                host_.Replacer().Open(file.FileName);
+            } catch (const std::exception& e) {
+                host_.Replacer().Close();
+                openError = e.what();
+                if (openError.empty()) openError = "Cannot open " + file.FileName;
+            }
+        }
+        if ((editor || !openError.empty()) && !host_.CheckFile(file.FileName)) {
             message(file.FileName + " does not exist anymore and has been" +
                         " removed from the projectlist.",
                     mtInformation);
             // The list lost the entry: the next file now stands at its place.
-            const size_t before = files->size();
-            files = &host_.ProjectFiles();
-            if (files->size() < before) --s_.SearchFileIndex;
+            const size_t before = files.size();
+            list_ = &host_.ProjectFiles();
+            if (list_->size() < before) --s_.SearchFileIndex;
             continue;
         }
-        if (THTMLEditor* editor = host_.EditorOf(file.FileName)) {
+        if (editor) {
             host_.Replacer().Close();
             host_.ActivateEditor(editor);
             DropToStart(editor);
             s_.SearchOnDisk = false;
             return true;
         }
-        try {
-            host_.Replacer().Open(file.FileName);
-        } catch (const std::exception& e) {
-            host_.Replacer().Close();
-            message(e.what(), mtError);
+        if (!openError.empty()) {
+            message(openError, mtError);
             continue;
         }
         s_.SearchOnDisk = true;

@@ -64,6 +64,8 @@ private:
     // drop out.
     std::vector<QPointer<THTMLEditor>> children_;
     TProjectFile current_;   // the list entry of SearchFile
+    // The project's list as this command read it; none before it reads.
+    const std::vector<TProjectFile>* list_ = nullptr;
     bool aborted_ = false;
 };
 

@@ -377,6 +377,32 @@ TEST_F(SearchTest, ProjectFilesOnDiskAreOpenedOnlyWhenTheyHoldAHit)
     EXPECT_EQ(textOf(a), "nothing here");
 }
 
+// A file that is there but cannot be read is reported and stays listed; a
+// file added to the list between two commands is searched by the next one.
+TEST_F(SearchTest, TheWalkReportsAFileItCannotOpenAndTakesTheListAsEachCommandFindsIt)
+{
+    project({{"a.htm", "needle"}, {"b.htm", "none"}});
+    ASSERT_EQ(::mkfifo((root_ + "/pipe.htm").c_str(), 0644), 0);
+    put("P1.INI", "[AllHTML]\r\na.htm=\r\npipe.htm=\r\nb.htm=\r\n");
+    TFrameForm& f = beginOutsideTheProject();
+
+    find("needle", 2);
+    ASSERT_NE(child("a.htm"), nullptr);
+    EXPECT_TRUE(messages().empty());
+    put("Site/c.htm", "a needle");
+    put("P1.INI", read("P1.INI") + "c.htm=\r\n");
+    f.FindNext1->trigger();
+    settle();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find(root_ + "/pipe.htm"), std::string::npos) << messages()[0];
+    EXPECT_EQ(messages()[0].find("does not exist anymore"), std::string::npos) << messages()[0];
+    EXPECT_EQ(f.Project->ReadFileList("AllHTML"),
+              (std::vector<std::string>{"a.htm", "pipe.htm", "b.htm", "c.htm"}));
+    ASSERT_NE(child("c.htm"), nullptr);
+    EXPECT_EQ(f.ActiveChild(), child("c.htm"));
+    EXPECT_EQ(selected(child("c.htm")), "needle");
+}
+
 TEST_F(SearchTest, AnEmptyProjectListCannotStartASearch)
 {
     project({});
