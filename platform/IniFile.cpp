@@ -75,6 +75,7 @@ bool hasLineBreakOrNul(std::string_view s)
 void IniDocument::parse(std::string_view text)
 {
     lines_.clear();
+    lines_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
@@ -182,11 +183,22 @@ void IniDocument::forEachKey(const std::function<void(std::string_view, std::str
 std::vector<std::string> IniDocument::keys(std::string_view section, KeyMatch match) const
 {
     std::vector<std::string> out;
-    std::unordered_set<std::string> seen;
+    // Exact names are told apart by the names the lines hold; a list of
+    // thousands of files costs no copy of each for that.
+    std::unordered_set<std::string_view> seenExact;
+    std::unordered_set<std::string> seenFolded;
+    size_t current = npos;
+    bool inSection = false;
     for (const Line& l : lines_) {
-        if (l.kind == Kind::Key && l.section != npos && iequal(lines_[l.section].name, section) &&
-            seen.insert(match == KeyMatch::Exact ? l.name : lowered(l.name)).second)
-            out.push_back(l.name);
+        if (l.kind != Kind::Key || l.section == npos) continue;
+        if (l.section != current) {
+            current = l.section;
+            inSection = iequal(lines_[current].name, section);
+        }
+        if (!inSection) continue;
+        const bool first = match == KeyMatch::Exact ? seenExact.insert(l.name).second
+                                                    : seenFolded.insert(lowered(l.name)).second;
+        if (first) out.push_back(l.name);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <unordered_set>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -526,10 +527,7 @@ bool SafeSaveBatch::pending(const std::string& path) const {
 }
 
 bool SafeSaveBatch::pending(const std::string& target, const FileIdentity& id) const {
-    for (auto& e : entries_)
-        if (e->save.result.target == target || id.sameFile(e->save.old))
-            return true;
-    return false;
+    return targets_.count(target) != 0 || (id.exists && files_.count({id.dev, id.ino}) != 0);
 }
 
 void SafeSaveBatch::add(const std::string& path, const SafeSaveWriter& writer,
@@ -539,14 +537,16 @@ void SafeSaveBatch::add(const std::string& path, const SafeSaveWriter& writer,
     if (pending(target, old))
         fail(SafeSaveFailure::NameClash, 0, "Saved twice before the files were replaced: " + path);
     auto taken = [this](const std::string& name) {
-        for (auto& e : entries_)
-            if (e->save.temp->name() == name || e->save.result.target == name)
-                return true;
-        return false;
+        return temps_.count(name) != 0 || targets_.count(name) != 0;
     };
     auto entry = std::make_unique<Entry>();
     entry->save = prepareSave(std::move(target), old, writer, options, false, taken);
+    const PreparedSave& save = entry->save;
     entries_.push_back(std::move(entry));
+    targets_.insert(save.result.target);
+    temps_.insert(save.temp->name());
+    if (save.old.exists)
+        files_.insert({save.old.dev, save.old.ino});
 }
 
 void SafeSaveBatch::add(const std::string& path, std::string_view content,
@@ -587,14 +587,15 @@ std::vector<SafeSaveBatch::Outcome> SafeSaveBatch::commit() {
     for (size_t i = 0; i < entries_.size(); ++i)
         result[i].path = entries_[i]->save.result.target;
     std::vector<std::string> folders;
+    std::unordered_set<std::string> seenFolders;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (!result[i].error) {
             try {
                 replacePrepared(entries_[i]->save);
                 result[i].result = entries_[i]->save.result;
                 std::string f = folderOf(result[i].path);
-                if (std::find(folders.begin(), folders.end(), f) == folders.end())
-                    folders.push_back(f);
+                if (seenFolders.insert(f).second)
+                    folders.push_back(std::move(f));
             } catch (...) {
                 result[i].error = std::current_exception();
             }
@@ -603,6 +604,9 @@ std::vector<SafeSaveBatch::Outcome> SafeSaveBatch::commit() {
     }
     outcomes = std::move(result);
     entries_.clear();
+    targets_.clear();
+    temps_.clear();
+    files_.clear();
     for (auto& f : folders)
         syncFolder(f);
     return outcomes;

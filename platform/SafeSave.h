@@ -28,11 +28,14 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <set>
 #include <vector>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -225,6 +228,10 @@ private:
     bool pending(const std::string& target, const FileIdentity& id) const;
     struct Entry;
     std::vector<std::unique_ptr<Entry>> entries_;
+    // The names and files the entries hold, so that each file added to a
+    // batch of thousands is checked against them at once.
+    std::unordered_set<std::string> targets_, temps_;
+    std::set<std::pair<dev_t, ino_t>> files_;
 };
 
 // The same for content held in memory.

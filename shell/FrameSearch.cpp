@@ -133,8 +133,12 @@ const std::vector<TProjectFile>& TFrameSearch::ProjectFiles()
                       filesFrom_.nsec == st.st_mtim.tv_nsec;
     if (!same) {
         files_.clear();
-        for (const std::string& key : project->ReadFileList(projectkeys::AllHTML))
-            files_.push_back({key, project->RootRelativeToFile(key)});
+        std::vector<std::string> keys = project->ReadFileList(projectkeys::AllHTML);
+        files_.reserve(keys.size());
+        for (std::string& key : keys) {
+            std::string name = project->RootRelativeToFile(key);
+            files_.push_back({std::move(key), std::move(name)});
+        }
         filesFrom_.root = project->RootDir;
         filesFrom_.dev = st.st_dev;
         filesFrom_.ino = st.st_ino;

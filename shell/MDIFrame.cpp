@@ -839,8 +839,10 @@ TEditForm* TFrameForm::FindChild(const std::string& fileName) const
 {
     // Linux names are case-sensitive: the same spelling after folding "//"
     // and "/./" names the same file.
+    const std::vector<TEditForm*> children = Children();
+    if (children.empty()) return nullptr;
     const std::string wanted = CleanPath(fileName);
-    for (TEditForm* c : Children())
+    for (TEditForm* c : children)
         if (!c->FileName.empty() && CleanPath(c->FileName) == wanted) return c;
     return nullptr;
 }

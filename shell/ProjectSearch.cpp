@@ -292,7 +292,8 @@ bool TProjectSearch::NextProjectFile()
             host_.Replacer().Close();
             return false;
         }
-        const TProjectFile file = files[s_.SearchFileIndex++];
+        // Held until the list is read again below.
+        const TProjectFile& file = files[s_.SearchFileIndex++];
         s_.SearchFile = file.FileName;
         current_ = file;
         // A file not open in a child is opened on disk at once; whether it

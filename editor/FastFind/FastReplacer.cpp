@@ -268,7 +268,7 @@ void TFastReplacer::SaveToFile(const std::string& Name) {
         options.expected = OpenedIdentity();
 
     auto writer = [this](SafeSaveSink& sink) {
-        std::vector<char> chunk(65536);
+        std::vector<char> chunk(static_cast<size_t>(std::clamp<int32_t>(FSize, 1, 65536)));
         SeekPieces(0);
         for (int32_t left = FSize; left > 0;) {
             int32_t n = std::min<int32_t>(left, static_cast<int32_t>(chunk.size()));
