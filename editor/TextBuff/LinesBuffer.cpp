@@ -882,16 +882,8 @@ int32_t TLinesBuffer::NextLines(int32_t Pos, TLineStep* Steps, int32_t MaxLines,
         break;
       if (at == run)
         continue;
-      // The line goes on past the run: the window after it often holds the
-      // whole line, since a window keeps some text before the offset asked.
-      const int32_t after = Pos - at + run;
-      if (!retried && after < FSize) {
-        const char* q = GetCharPtr(after);
-        if (after - static_cast<int32_t>(q - WindowFirst()) <= Pos) {
-          retried = true;
-          continue;
-        }
-      }
+      if (NextWindowHoldsLine(Pos, Pos - at + run, retried))
+        continue;
     }
     retried = false;
     // A line that crosses the run's end, or measured on the printer.
@@ -903,6 +895,18 @@ int32_t TLinesBuffer::NextLines(int32_t Pos, TLineStep* Steps, int32_t MaxLines,
     Pos = Max(step.Next, Pos + 1);
   }
   return n;
+}
+
+bool TLinesBuffer::NextWindowHoldsLine(int32_t Pos, int32_t RunEnd, bool& Retried) {
+  // A window keeps some text before the offset asked, so the one after the
+  // run often holds the whole line.
+  if (Retried || RunEnd >= FSize)
+    return false;
+  const char* q = GetCharPtr(RunEnd);
+  if (RunEnd - static_cast<int32_t>(q - WindowFirst()) > Pos)
+    return false;
+  Retried = true;
+  return true;
 }
 
 int32_t TLinesBuffer::PassLines(int32_t& Pos, int32_t MaxLines, int32_t Watch, int32_t& Widest) {
@@ -931,15 +935,8 @@ int32_t TLinesBuffer::PassLines(int32_t& Pos, int32_t MaxLines, int32_t Watch, i
       if (stop == TRunStop::RunEnd) {
         if (at == run)
           continue;
-        // As in NextLines: the next window often holds the whole line.
-        const int32_t after = Pos - at + run;
-        if (!retried && after < FSize) {
-          const char* q = GetCharPtr(after);
-          if (after - static_cast<int32_t>(q - WindowFirst()) <= Pos) {
-            retried = true;
-            continue;
-          }
-        }
+        if (NextWindowHoldsLine(Pos, Pos - at + run, retried))
+          continue;
       }
     }
     retried = false;

@@ -175,6 +175,10 @@ private:
   enum class TRunStop { Done, RunEnd, Line };
   int32_t UnwrappedPass(const unsigned char* Run, int32_t Size, int32_t& Start, int32_t MaxLines,
                         int64_t Watch, int64_t& WidthFloor, TRunStop& Stop) const;
+  // A line at Pos that goes on past its run, ending at RunEnd: whether the
+  // window loaded at RunEnd holds it from Pos, so it is worth one more try
+  // there (once, as Retried records).
+  bool NextWindowHoldsLine(int32_t Pos, int32_t RunEnd, bool& Retried);
   int64_t PlainWidth(const unsigned char* S, int32_t Count) const;
   bool GeneralLine(const unsigned char* Run, int32_t Size, int32_t At, const unsigned char*& Ff,
                    int64_t& Floor, TLineStep& Step) const;
