@@ -179,9 +179,14 @@ void TTextViewer::SetShowLineBreaks(bool Value) {
 void TTextViewer::UpdateHorzPage() {
   const int32_t offset = GetCaretOffset();
   TLinesViewer::UpdateHorzPage();
-  HorzScrollBar->SetLimit(WidestLine + LeftMargin + AvgCharWidth);
+  // Wrapping at the window's width sets the range itself. The range of the
+  // old width is not set first: past the new page it would show the bar,
+  // and the resize that showing it causes happens inside the bar's own
+  // update, where the range set for the new width cannot reach the screen.
   if (WrapMode == opWrapScreenWidth)
     SetMaxLineLength(MaxLineLength);
+  else
+    HorzScrollBar->SetLimit(WidestLine + LeftMargin + AvgCharWidth);
   ResyncCaret(offset);
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -375,6 +376,38 @@ TEST_F(ProgramTest, AFileRewrittenInPlaceKeepsItsWindowsTextAndEverySaveWritesTh
     EXPECT_EQ(f.TabSet->tabText(c->TabIndex), "rescue.htm");
     EXPECT_EQ(f.PathNamePanel->text().trimmed().toStdString(), root_ + "/rescue.htm");
     ASSERT_TRUE(quit());
+}
+
+
+// The horizontal bar on screen is there exactly when the text is wider than
+// the window: a window reopened at start, wrapping at its width, has none.
+TEST_F(ProgramTest, AWindowReopenedAtStartShowsAHorizontalBarOnlyWhenItsTextIsWider)
+{
+    const std::string page = root_ + "/long.htm";
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
+    put("Site/long.htm", "<P>" + words + "</P>\r\n<P>short</P>\r\n");
+    put("VELANU.INI", "[Sitevane]\r\nCurrentProject=1\r\nProjectCount=1\r\nRetainOpenFiles=1\r\n"
+                      "WordWrap=1\r\nChildMaximized=1\r\nWidth=900\r\nHeight=600\r\n\r\n"
+                      "[Project1]\r\nName=Site\r\nRoot=" + root_ + "\r\n\r\n[OpenProject1Files]\r\n" +
+                      page + "=\r\n");
+    put("P1.INI", "[AllHTML]\r\nlong.htm=\r\n");
+    TFrameForm& f = start();
+    TEditForm* c = childFor(page);
+    ASSERT_NE(c, nullptr);
+    THTMLEditor* e = c->Editor;
+    auto shown = [&] {
+        settle();
+        EXPECT_EQ(e->horizontalScrollBar()->isVisible(), e->HorzScrollBar->Visible());
+        return e->horizontalScrollBar()->isVisible();
+    };
+    EXPECT_FALSE(shown());
+    f.resize(950, 620);
+    EXPECT_FALSE(shown());
+    f.WordWrap1->trigger();
+    EXPECT_TRUE(shown());
+    f.WordWrap1->trigger();
+    EXPECT_FALSE(shown());
 }
 
 } // namespace
