@@ -7,13 +7,9 @@ import sys
 work = sys.argv[1]
 rng = random.Random(1)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from sitetext import paragraph as site_paragraph  # noqa: E402
+from sitetext import page, paragraph  # noqa: E402
 
-
-def paragraph(i):
-    return site_paragraph(rng, i)
-
-chunk = "".join(paragraph(i) for i in range(2000)).encode()
+chunk = "".join(paragraph(rng, i) for i in range(2000)).encode()
 with open(os.path.join(work, "big.htm"), "wb") as f:
     left = 1 << 30
     while left:
@@ -25,15 +21,6 @@ site = os.path.join(work, "site")
 for d in range(100):
     os.makedirs(os.path.join(site, "d%02d" % d), exist_ok=True)
 for n in range(10000):
-    size = rng.randint(2000, 20000)
-    parts, length, i = [], 0, 0
-    while length < size:
-        p = paragraph(i)
-        parts.append(p)
-        length += len(p)
-        i += 1
-    if n % 10 == 0:
-        for _ in range(rng.randint(1, 5)):
-            parts.insert(rng.randrange(len(parts) + 1), "<b>velanu-old-term</b>\r\n")
+    text = page(rng, rng.randint(2000, 20000), "velanu-old-term" if n % 10 == 0 else None)
     with open(os.path.join(site, "d%02d" % (n % 100), "page%05d.htm" % n), "wb") as f:
-        f.write("".join(parts).encode())
+        f.write(text)

@@ -8,30 +8,17 @@ import sys
 work, word = sys.argv[1], sys.argv[2]
 rng = random.Random(2)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from sitetext import paragraph as site_paragraph  # noqa: E402
-
-
-def paragraph(i):
-    return site_paragraph(rng, i)
+from sitetext import page  # noqa: E402
 
 site = os.path.join(work, "site")
 keys = []
 for n in range(10000):
     folder = "d%02d" % (n % 100)
     os.makedirs(os.path.join(site, folder), exist_ok=True)
-    parts, length, i = [], 0, 0
-    size = rng.randint(8000, 12500)
-    while length < size:
-        p = paragraph(i)
-        parts.append(p)
-        length += len(p)
-        i += 1
-    if n % 10 == 0:
-        for _ in range(rng.randint(1, 5)):
-            parts.insert(rng.randrange(len(parts) + 1), "<b>%s</b>\r\n" % word)
+    text = page(rng, rng.randint(8000, 12500), word if n % 10 == 0 else None)
     name = "page%05d.htm" % n
     with open(os.path.join(site, folder, name), "wb") as f:
-        f.write("".join(parts).encode())
+        f.write(text)
     keys.append(folder + "\\" + name)
 
 home = os.path.join(work, "home")

@@ -63,15 +63,7 @@ public:
     // Calls Poll every few milliseconds until the program ended or Timeout
     // passed; true when it ended.
     bool waitWhile(const std::function<void()>& poll,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(15))
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!finished() && std::chrono::steady_clock::now() < end) {
-            if (poll) poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return finished();
-    }
+                   std::chrono::milliseconds timeout = std::chrono::seconds(15));
     int exitCode() const { return exitCode_; }
 
 private:
@@ -90,6 +82,12 @@ inline bool waitFor(const std::function<bool()>& condition, const std::function<
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
+}
+
+inline bool OtherProgram::waitWhile(const std::function<void()>& poll,
+                                    std::chrono::milliseconds timeout)
+{
+    return waitFor([this] { return finished(); }, poll, timeout);
 }
 
 } // namespace velanu::test
